@@ -1,0 +1,3 @@
+// capture.cpp - placeholder until this part of the layer is written.
+#include "internal.h"
+void SetFrameReadback(FrameReadbackCallback, void *) {}

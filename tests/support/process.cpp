@@ -1,0 +1,1 @@
+// process.cpp - placeholder: running the intro binary from tests (see process.h).
