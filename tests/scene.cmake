@@ -1,0 +1,29 @@
+# Scene tests: the intro's RunFrame and its Parts over the recording build of the
+# drawing interface (no window), and pixel tests of whole frames over the real layer.
+
+# raylib.h without GL: drawing calls recorded, fake resources, the layer's real
+# random numbers and colours.
+add_library(recording_raylib STATIC
+  ${CMAKE_CURRENT_SOURCE_DIR}/support/recording_layer.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/support/recording_random.cpp
+  ${PROJECT_SOURCE_DIR}/raylib/colors.cpp
+)
+target_include_directories(recording_raylib PUBLIC
+  ${CMAKE_CURRENT_SOURCE_DIR}/support ${PROJECT_SOURCE_DIR}/raylib)
+target_compile_options(recording_raylib PRIVATE ${INTRO_WARNINGS})
+target_link_libraries(recording_raylib PUBLIC m)
+
+intro_test(scene_test
+  SOURCES
+    ${CMAKE_CURRENT_SOURCE_DIR}/scene_clock_test.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/scene_canvas_test.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/scene_actors_test.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/scene_foreground_test.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/scene_frame_test.cpp
+  LIBS intro_scene recording_raylib)
+
+# Whole frames through the real layer and the committed assets, under Xvfb.
+intro_test(scene_pixels_test
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/scene_pixels_test.cpp
+  LIBS intro_scene raylib
+  TIMEOUT 900)
