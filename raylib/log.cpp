@@ -1,4 +1,32 @@
-// log.cpp - placeholder until this part of the layer is written.
-#include "internal.h"
+// log.cpp - the layer's log: one "LEVEL: message" line per message on stdout.
+// Messages below INFO are not shown. ERROR and FATAL end the process with status 1
+// right after their line, which runs the at-exit handlers as a normal exit does.
+#include <cstdarg>
 #include <cstdio>
-void TraceLog(int, const char *text, ...) { std::puts(text); }
+#include <cstdlib>
+
+#include "raylib.h"
+
+void TraceLog(int logType, const char *text, ...)
+{
+    if (logType < LOG_INFO || logType >= LOG_NONE) return;
+
+    const char *level = "INFO";
+    if (logType == LOG_WARNING) level = "WARNING";
+    if (logType == LOG_ERROR) level = "ERROR";
+    if (logType == LOG_FATAL) level = "FATAL";
+
+    // One lock for the whole line, so lines from the recorder's thread never interleave.
+    flockfile(stdout);
+    std::fputs(level, stdout);
+    std::fputs(": ", stdout);
+    va_list args;
+    va_start(args, text);
+    std::vfprintf(stdout, text, args);
+    va_end(args);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+    funlockfile(stdout);
+
+    if (logType >= LOG_ERROR) std::exit(1);
+}
