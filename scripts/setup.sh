@@ -7,7 +7,7 @@ packages=(
   # build
   g++ cmake make pkg-config ninja-build clang-format
   libglfw3-dev libepoxy-dev libopenal-dev libstb-dev
-  libvorbis-dev libogg-dev libgif-dev libgtest-dev libx11-dev
+  libvorbis-dev libogg-dev libgif-dev libgtest-dev libx11-dev libxcomposite-dev
   # run
   libgl1-mesa-dri libegl-mesa0 libopenal1
   # test

@@ -1,0 +1,9 @@
+# Process tests of the real intro binary, and the helpers that drive it.
+
+# process.cpp (in test_support) talks to the X server: window search, pixel grabs
+# through a Composite redirect, close requests, WM_STATE.
+pkg_check_modules(XCOMPOSITE REQUIRED IMPORTED_TARGET xcomposite)
+target_link_libraries(test_support PRIVATE PkgConfig::X11 PkgConfig::XCOMPOSITE)
+
+intro_test(core_process_test SOURCES core_process_test.cpp TIMEOUT 900)
+add_dependencies(core_process_test intro)

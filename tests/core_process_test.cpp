@@ -1,0 +1,248 @@
+// core_process_test.cpp - the real intro binary as a user meets it: its window, a
+// shown frame, the ways it ends, its log, and how it copes with missing assets and
+// with no display at all. Each run starts from a fresh temporary working folder.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "process.h"
+#include "test_support.h"
+
+namespace {
+
+const char *const kTitle = "KOB Community Challenge 2021 Invitation";
+const char *const kFirstLine = "INFO: Initializing raylib 3.5";
+const char *const kLastLine = "INFO: Window closed successfully";
+
+// Generous limits: start-up and exit under llvmpipe on a loaded 2-core machine.
+const double kStartSeconds = 120;
+const double kExitSeconds = 120;
+const double kFrameSeconds = 60;
+
+// The working folder holds links to the source tree's asset folders, or nothing.
+enum class Assets { Linked, None };
+
+struct Intro {
+    test::XServer server; // each run on a display of its own: no other test's windows
+    test::TempDir dir;
+    test::Process process;
+    test::WindowId window = 0;
+
+    std::string Log() const
+    {
+        return "--- stdout:\n" + process.Stdout() + "--- stderr:\n" + process.Stderr();
+    }
+};
+
+void Start(Intro &intro, Assets assets, std::vector<test::EnvChange> env = {})
+{
+    if (assets == Assets::Linked) {
+        for (const char *folder : {"gfx", "sfx"}) {
+            std::filesystem::path from = test::SourcePath(folder);
+            if (std::filesystem::exists(from))
+                std::filesystem::create_directory_symlink(from, intro.dir.Join(folder));
+        }
+    }
+    test::ProcessOptions options;
+    options.argv = {test::BinaryPath("intro")};
+    options.workingDir = intro.dir.path;
+    options.env = {{"ALSOFT_DRIVERS", "null"}, {"MESA_SHADER_CACHE_DISABLE", "true"}};
+    options.env.insert(options.env.end(), env.begin(), env.end());
+    ASSERT_TRUE(intro.process.Start(options)) << intro.process.Error();
+}
+
+void StartWithWindow(Intro &intro, Assets assets)
+{
+    ASSERT_TRUE(intro.server.Start()) << intro.server.Error();
+    ASSERT_TRUE(test::HaveDisplay()) << "cannot connect to " << intro.server.Name();
+    ASSERT_NO_FATAL_FAILURE(Start(intro, assets));
+    intro.window = test::WaitForWindowOfPid(intro.process.Pid(), kStartSeconds);
+    ASSERT_NE(intro.window, 0u) << "no window appeared\n" << intro.Log();
+}
+
+// Window columns 0..39 show canvas columns 0..19, which the first masking rectangle
+// paints opaque BACKDROP_COLOR in every frame; rows 0..399 lie above the wave bars
+// (rows 410..471) and the scroller (from row 425). The shader pass either passes
+// that colour through or makes it transparent, and then the tile backdrop under it
+// shows: the tile's ring is BACKDROP_COLOR and its inner square (24, 35, 61), the
+// stored form of TILE_INNER_COLOR. The clear colour is BACKDROP_COLOR too. So every
+// pixel of the strip is one of these two colours, with or without any asset, in the
+// full show and in the bare frame alike. Opaque nearest-sampled texels come out
+// exact, so no tolerance is needed.
+void ExpectBackdropStrip(const test::Rgba &frame)
+{
+    ASSERT_EQ(frame.width, 720);
+    ASSERT_EQ(frame.height, 480);
+    int wrong = 0;
+    for (int y = 0; y < 400; y++) {
+        for (int x = 0; x < 40; x++) {
+            const uint8_t *p = frame.At(x, y);
+            bool ring = p[0] == 20 && p[1] == 28 && p[2] == 48;
+            bool inner = p[0] == 24 && p[1] == 35 && p[2] == 61;
+            if (!ring && !inner && wrong++ == 0)
+                ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << int(p[0]) << ", "
+                              << int(p[1]) << ", " << int(p[2])
+                              << "; expected 20, 28, 48 or 24, 35, 61";
+        }
+    }
+    if (wrong) {
+        // Keep the frame for a look: in the test's working folder, named for the test.
+        const ::testing::TestInfo *info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(info->test_suite_name()) + "." + info->name() + ".png";
+        for (char &c : name)
+            if (c == '/') c = '_';
+        test::WritePng(name, frame);
+        ADD_FAILURE() << wrong
+                      << " pixels outside the backdrop colours in the left strip; frame saved as "
+                      << std::filesystem::absolute(name).string();
+    }
+}
+
+void ExpectWindow(const Intro &intro)
+{
+    test::WindowInfo info;
+    ASSERT_TRUE(test::GetWindowInfo(intro.window, &info));
+    EXPECT_EQ(info.title, kTitle);
+    EXPECT_EQ(info.width, 720);
+    EXPECT_EQ(info.height, 480);
+    EXPECT_TRUE(info.viewable);
+    // Centred on the (only) monitor; without a window manager there is no frame.
+    EXPECT_EQ(info.x, (info.screenWidth - 720) / 2);
+    EXPECT_EQ(info.y, (info.screenHeight - 480) / 2);
+}
+
+// Waits for the end and checks that it was the clean one.
+void ExpectCleanExit(Intro &intro)
+{
+    test::ExitStatus status = intro.process.Wait(kExitSeconds);
+    EXPECT_TRUE(status.Exited(0)) << status.Describe() << "\n" << intro.Log();
+    std::vector<std::string> lines = intro.process.StdoutLines();
+    ASSERT_FALSE(lines.empty()) << intro.Log();
+    EXPECT_EQ(lines.front(), kFirstLine);
+    EXPECT_EQ(lines.back(), kLastLine);
+    for (const std::string &line : lines) {
+        EXPECT_NE(line.rfind("ERROR: ", 0), 0u) << line;
+        EXPECT_NE(line.rfind("FATAL: ", 0), 0u) << line;
+    }
+}
+
+// ---- Ending the intro --------------------------------------------------------------
+
+struct CloseCase {
+    const char *name;
+    std::function<bool(test::WindowId)> close;
+};
+
+class CloseTest : public ::testing::TestWithParam<CloseCase> {};
+
+TEST_P(CloseTest, OpensItsWindowShowsAFrameAndEndsCleanly)
+{
+    Intro intro;
+    ASSERT_NO_FATAL_FAILURE(StartWithWindow(intro, Assets::Linked));
+    ExpectWindow(intro);
+
+    test::Rgba frame;
+    ASSERT_TRUE(test::GrabWindow(intro.window, &frame, kFrameSeconds)) << "no frame shown\n"
+                                                                       << intro.Log();
+    ExpectBackdropStrip(frame);
+
+    ASSERT_TRUE(GetParam().close(intro.window));
+    ExpectCleanExit(intro);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Intro, CloseTest,
+    ::testing::Values(
+        CloseCase{"EscapeKey", [](test::WindowId w) { return test::SendKeys(w, "Escape"); }},
+        CloseCase{"CloseButton", [](test::WindowId w) { return test::SendCloseRequest(w); }}),
+    [](const ::testing::TestParamInfo<CloseCase> &param) { return param.param.name; });
+
+// ---- Missing assets ------------------------------------------------------------------
+
+TEST(IntroProcess, RunsWithEveryAssetMissing)
+{
+    Intro intro;
+    ASSERT_NO_FATAL_FAILURE(StartWithWindow(intro, Assets::None));
+    ExpectWindow(intro);
+
+    // Each pass paints a marker over the window and waits until a swap has replaced
+    // it, so 120 passes prove at least 120 frames shown.
+    for (int frame = 0; frame < 120; frame++)
+        ASSERT_TRUE(test::WaitForNewFrame(intro.window, kFrameSeconds)) << "frame " << frame << "\n"
+                                                                        << intro.Log();
+
+    test::Rgba frame;
+    ASSERT_TRUE(test::GrabWindow(intro.window, &frame, kFrameSeconds));
+    ExpectBackdropStrip(frame);
+
+    ASSERT_TRUE(test::SendKeys(intro.window, "Escape"));
+    ExpectCleanExit(intro);
+
+    // Every file that could not be read is named in a WARNING line.
+    std::vector<std::string> lines = intro.process.StdoutLines();
+    for (const char *path : {"gfx/colormask.fs", "gfx/actors.png", "gfx/kob.png", "gfx/mask.png",
+                             "gfx/16x_bubble.png", "sfx/100.ogg"}) {
+        bool warned = false;
+        for (const std::string &line : lines)
+            warned =
+                warned || (line.rfind("WARNING: ", 0) == 0 && line.find(path) != std::string::npos);
+        EXPECT_TRUE(warned) << "no WARNING line names " << path << "\n" << intro.Log();
+    }
+}
+
+// ---- Minimising ------------------------------------------------------------------------
+
+// Xvfb has no window manager; the test plays its part and sets WM_STATE, which is
+// what a window manager does to minimise and restore a window.
+TEST(IntroProcess, MinimisedWindowHaltsAndRestoredWindowGoesOn)
+{
+    Intro intro;
+    ASSERT_NO_FATAL_FAILURE(StartWithWindow(intro, Assets::Linked));
+    ASSERT_TRUE(test::WaitForNewFrame(intro.window, kFrameSeconds)) << intro.Log();
+
+    ASSERT_TRUE(test::SetWindowIconic(intro.window, true));
+    // The frame in progress may still land; after that no frame may replace the
+    // marker. A second is a long time at 60 fps; a few tries absorb that last frame.
+    bool halted = false;
+    for (int attempt = 0; attempt < 5 && !halted; attempt++) {
+        ASSERT_TRUE(test::PaintFrameMarker(intro.window));
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        halted = test::FrameMarkerShown(intro.window);
+    }
+    EXPECT_TRUE(halted) << "frames went on while the window was minimised"
+                        << (intro.process.Running() ? "" : " (or it has ended)") << "\n"
+                        << intro.Log();
+
+    ASSERT_TRUE(test::SetWindowIconic(intro.window, false));
+    EXPECT_TRUE(test::WaitForNewFrame(intro.window, kFrameSeconds)) << "no frame after restoring\n"
+                                                                    << intro.Log();
+
+    ASSERT_TRUE(test::SendKeys(intro.window, "Escape"));
+    ExpectCleanExit(intro);
+}
+
+// ---- No display ----------------------------------------------------------------------
+
+TEST(IntroProcess, WithoutDisplayEndsWithAnErrorLine)
+{
+    Intro intro;
+    ASSERT_NO_FATAL_FAILURE(
+        Start(intro, Assets::Linked, {{"DISPLAY", "", true}, {"WAYLAND_DISPLAY", "", true}}));
+    test::ExitStatus status = intro.process.Wait(kExitSeconds);
+    EXPECT_TRUE(status.Exited(1)) << status.Describe() << "\n" << intro.Log();
+
+    std::vector<std::string> lines = intro.process.StdoutLines();
+    ASSERT_FALSE(lines.empty()) << intro.Log();
+    EXPECT_EQ(lines.front(), kFirstLine);
+    EXPECT_EQ(lines.back().rfind("ERROR: ", 0), 0u) << lines.back();
+    EXPECT_NE(lines.back().find("DISPLAY"), std::string::npos)
+        << "the error does not say why: " << lines.back();
+}
+
+} // namespace
