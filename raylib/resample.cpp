@@ -1,0 +1,151 @@
+// resample.cpp - band-limited sample-rate conversion for decoded sounds.
+//
+// Each output frame is a Kaiser-windowed sinc interpolation of the input around
+// its position j * inRate / outRate (kept as an exact fraction, so long sounds do
+// not drift). When shrinking the rate the sinc is widened so that it also filters
+// out what the new rate cannot hold. Input arrives in pieces; only a short window
+// of it is kept, so converting a long sound costs little more than its output.
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "internal.h"
+
+namespace rl {
+
+namespace {
+
+constexpr int ZERO_CROSSINGS = 32;  // kernel half-width, in zero crossings of the sinc
+constexpr int KERNEL_STEPS = 512;   // table entries per zero crossing
+constexpr double KAISER_BETA = 8.6; // about 90 dB stop-band attenuation
+// Cutoff as a fraction of the lower Nyquist: with this kernel the transition band is
+// about 17 % of the cutoff wide, so the stop band begins just below the lower Nyquist.
+constexpr double PASS_FRACTION = 0.9;
+constexpr size_t COMPACT_FRAMES = 16384; // drop consumed input once this much piles up
+
+double BesselI0(double x)
+{
+    double sum = 1, term = 1;
+    for (int k = 1; k < 64; k++) {
+        double f = x / (2.0 * k);
+        term *= f * f;
+        sum += term;
+        if (term < sum * 1e-17) break;
+    }
+    return sum;
+}
+
+// sinc(x) * kaiser(x / ZERO_CROSSINGS) for x = i / KERNEL_STEPS, with one extra zero
+// entry so interpolation at the last step stays in the table.
+struct KernelTable {
+    float values[ZERO_CROSSINGS * KERNEL_STEPS + 2];
+    KernelTable()
+    {
+        const double norm = BesselI0(KAISER_BETA);
+        for (int i = 0; i <= ZERO_CROSSINGS * KERNEL_STEPS; i++) {
+            double x = double(i) / KERNEL_STEPS;
+            double sinc = i == 0 ? 1.0 : std::sin(M_PI * x) / (M_PI * x);
+            double r = x / ZERO_CROSSINGS;
+            double window = BesselI0(KAISER_BETA * std::sqrt(std::max(0.0, 1 - r * r))) / norm;
+            values[i] = float(sinc * window);
+        }
+        values[ZERO_CROSSINGS * KERNEL_STEPS] = 0;
+        values[ZERO_CROSSINGS * KERNEL_STEPS + 1] = 0;
+    }
+};
+
+const KernelTable &Kernel()
+{
+    static const KernelTable table;
+    return table;
+}
+
+// The kernel at distance x (in zero crossings); 0 beyond its support.
+inline double KernelAt(const KernelTable &k, double x)
+{
+    x = std::fabs(x) * KERNEL_STEPS;
+    if (x >= ZERO_CROSSINGS * KERNEL_STEPS) return 0;
+    int i = int(x);
+    double f = x - i;
+    return k.values[i] + f * (k.values[i + 1] - k.values[i]);
+}
+
+} // namespace
+
+void StereoResampler::Start(unsigned inRate, unsigned outRate, std::vector<float> *out)
+{
+    inRate_ = inRate;
+    outRate_ = outRate;
+    out_ = out;
+    window_.clear();
+    base_ = 0;
+    inFrames_ = 0;
+    next_ = 0;
+    cutoff_ = PASS_FRACTION * std::min(1.0, double(outRate) / double(inRate));
+    halfWidth_ = (long long)std::ceil(ZERO_CROSSINGS / cutoff_);
+    Kernel(); // build the table now rather than inside the first conversion
+}
+
+unsigned long long StereoResampler::FinalFrames() const
+{
+    if (inRate_ == outRate_) return inFrames_;
+    return (inFrames_ * outRate_ + inRate_ / 2) / inRate_;
+}
+
+void StereoResampler::Push(const float *stereo, size_t frames)
+{
+    inFrames_ += frames;
+    if (inRate_ == outRate_) {
+        out_->insert(out_->end(), stereo, stereo + frames * 2);
+        return;
+    }
+    window_.insert(window_.end(), stereo, stereo + frames * 2);
+    Produce(false);
+}
+
+void StereoResampler::Finish()
+{
+    if (inRate_ != outRate_) Produce(true);
+    window_.clear();
+    window_.shrink_to_fit();
+}
+
+void StereoResampler::Produce(bool ended)
+{
+    const KernelTable &k = Kernel();
+    const unsigned long long total = ended ? FinalFrames() : ~0ull;
+    const long long windowEnd = (long long)(base_ + window_.size() / 2); // absolute, exclusive
+    const double gain = cutoff_;
+
+    while (next_ < total) {
+        const unsigned long long num = next_ * inRate_;
+        const long long centre = (long long)(num / outRate_);
+        const double frac = double(num % outRate_) / outRate_;
+        const long long first = centre - halfWidth_ + 1;
+        const long long last = centre + halfWidth_; // inclusive
+        if (!ended && last >= windowEnd) break;     // wait for more input
+
+        double left = 0, right = 0;
+        const long long from = std::max(first, (long long)base_);
+        const long long to = std::min(last, windowEnd - 1);
+        for (long long n = from; n <= to; n++) {
+            double w = KernelAt(k, (double(centre - n) + frac) * cutoff_);
+            const float *frame = &window_[size_t(n - (long long)base_) * 2];
+            left += w * frame[0];
+            right += w * frame[1];
+        }
+        out_->push_back(float(left * gain));
+        out_->push_back(float(right * gain));
+        next_++;
+    }
+
+    // Input before the next output's first tap is no longer needed.
+    const long long needed = (long long)((next_ * inRate_) / outRate_) - halfWidth_ + 1;
+    if (needed > (long long)base_ && size_t(needed - (long long)base_) >= COMPACT_FRAMES) {
+        size_t drop = std::min(size_t(needed - (long long)base_), window_.size() / 2);
+        window_.erase(window_.begin(), window_.begin() + std::ptrdiff_t(drop * 2));
+        base_ += drop;
+    }
+}
+
+} // namespace rl

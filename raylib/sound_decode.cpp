@@ -1,0 +1,269 @@
+// sound_decode.cpp - reads a whole OGG Vorbis file into stereo float frames at the
+// device rate.
+//
+// Choices:
+// - Rate: converted here (resample.cpp) rather than left to OpenAL, so the samples
+//   that the sound holds are exactly what is played, and offline mixing of them
+//   needs no converter of its own.
+// - Channels: mono is duplicated; stereo kept; 3 to 8 channels are folded down by
+//   the Vorbis channel order (centre and surrounds at -3 dB, LFE dropped), scaled so
+//   a full-scale input cannot clip; more than 8 channels (no defined order): the
+//   first two.
+// - Damage: a hole (pages lost to corruption, which libvorbisfile steps over) and a
+//   file that ends without its last page (truncated) keep what decodes, with a
+//   WARNING. Every other decoder error, a file with no audio, an unusable rate, and a
+//   length beyond MAX_SOUND_SECONDS (from the header or while decoding) give the
+//   empty sound.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <ogg/ogg.h>
+#include <vorbis/codec.h>
+#include <vorbis/vorbisfile.h>
+
+#include "internal.h"
+
+namespace rl {
+
+namespace {
+
+constexpr long MIN_RATE = 1000;
+constexpr long MAX_RATE = 384000;
+constexpr int READ_FRAMES = 4096;
+
+const char *OvErrorText(long code)
+{
+    switch (code) {
+    case OV_EREAD:
+        return "read error";
+    case OV_EFAULT:
+        return "internal decoder fault";
+    case OV_EIMPL:
+        return "unsupported feature";
+    case OV_EINVAL:
+        return "invalid argument";
+    case OV_ENOTVORBIS:
+        return "not Vorbis data";
+    case OV_EBADHEADER:
+        return "bad Vorbis header";
+    case OV_EVERSION:
+        return "unsupported Vorbis version";
+    case OV_ENOTAUDIO:
+        return "not audio data";
+    case OV_EBADPACKET:
+        return "bad packet";
+    case OV_EBADLINK:
+        return "corrupt link in the stream";
+    case OV_ENOSEEK:
+        return "stream not seekable";
+    default:
+        return "unknown decoder error";
+    }
+}
+
+// Left and right weights of each input channel, for 3 to 8 channels in Vorbis order.
+struct Fold {
+    float left, right;
+};
+constexpr float H = 0.70710678f; // -3 dB
+const Fold FOLDS[6][8] = {
+    {{1, 0}, {H, H}, {0, 1}},                                         // L C R
+    {{1, 0}, {0, 1}, {H, 0}, {0, H}},                                 // FL FR RL RR
+    {{1, 0}, {H, H}, {0, 1}, {H, 0}, {0, H}},                         // FL C FR RL RR
+    {{1, 0}, {H, H}, {0, 1}, {H, 0}, {0, H}, {0, 0}},                 // ... LFE
+    {{1, 0}, {H, H}, {0, 1}, {H, 0}, {0, H}, {0.5f, 0.5f}, {0, 0}},   // FL C FR SL SR RC LFE
+    {{1, 0}, {H, H}, {0, 1}, {H, 0}, {0, H}, {H, 0}, {0, H}, {0, 0}}, // FL C FR SL SR RL RR LFE
+};
+
+// Writes frames of pcm (one array per channel) as interleaved stereo into dst.
+void ToStereo(float **pcm, int channels, long frames, float *dst)
+{
+    if (channels == 1) {
+        for (long i = 0; i < frames; i++) dst[2 * i] = dst[2 * i + 1] = pcm[0][i];
+        return;
+    }
+    if (channels == 2 || channels > 8) {
+        for (long i = 0; i < frames; i++) {
+            dst[2 * i] = pcm[0][i];
+            dst[2 * i + 1] = pcm[1][i];
+        }
+        return;
+    }
+    const Fold *fold = FOLDS[channels - 3];
+    float sum = 0;
+    for (int c = 0; c < channels; c++) sum += fold[c].left;
+    const float scale = 1.0f / sum;
+    for (long i = 0; i < frames; i++) {
+        float l = 0, r = 0;
+        for (int c = 0; c < channels; c++) {
+            l += fold[c].left * pcm[c][i];
+            r += fold[c].right * pcm[c][i];
+        }
+        dst[2 * i] = l * scale;
+        dst[2 * i + 1] = r * scale;
+    }
+}
+
+// True when the file's last Ogg page is complete and marks the end of a stream.
+bool EndsWithLastPage(const char *fileName)
+{
+    FILE *file = std::fopen(fileName, "rb");
+    if (!file) return false;
+    ogg_sync_state sync;
+    ogg_sync_init(&sync);
+    ogg_page page;
+    bool lastWasEnd = false, leftover = false;
+    for (;;) {
+        int got = ogg_sync_pageout(&sync, &page);
+        if (got == 1) {
+            lastWasEnd = ogg_page_eos(&page) != 0;
+            continue;
+        }
+        if (got < 0) continue; // skipped bytes that are no page
+        char *buffer = ogg_sync_buffer(&sync, 65536);
+        size_t n = buffer ? std::fread(buffer, 1, 65536, file) : 0;
+        if (n == 0) {
+            leftover = sync.fill > sync.returned; // an incomplete page at the end
+            break;
+        }
+        ogg_sync_wrote(&sync, long(n));
+    }
+    ogg_sync_clear(&sync);
+    std::fclose(file);
+    return lastWasEnd && !leftover;
+}
+
+} // namespace
+
+bool DecodeOggFile(const char *fileName, DecodedSound *out)
+{
+    out->samples.clear();
+    out->frames = 0;
+    if (!fileName) {
+        TraceLog(LOG_WARNING, "SOUND: No file name given");
+        return false;
+    }
+
+    FILE *file = std::fopen(fileName, "rb");
+    if (!file) {
+        TraceLog(LOG_WARNING, "SOUND: [%s] Failed to open file: %s", fileName,
+                 std::strerror(errno));
+        return false;
+    }
+    OggVorbis_File vf;
+    int opened = ov_open_callbacks(file, &vf, nullptr, 0, OV_CALLBACKS_DEFAULT);
+    if (opened < 0) {
+        std::fclose(file); // not taken over by the decoder when opening fails
+        TraceLog(LOG_WARNING, "SOUND: [%s] Not a readable OGG Vorbis file (%s)", fileName,
+                 OvErrorText(opened));
+        return false;
+    }
+
+    const unsigned long long maxFrames = (unsigned long long)MAX_SOUND_SECONDS * AUDIO_SAMPLE_RATE;
+    enum Refusal { NONE, TOO_LONG, BAD_FORMAT, NO_AUDIO, DECODE_ERROR } refusal = NONE;
+    long failure = 0;
+
+    // A claimed length beyond the bound is refused before anything is decoded.
+    vorbis_info *vi = ov_info(&vf, -1);
+    if (ov_seekable(&vf)) {
+        double claimed = ov_time_total(&vf, -1);
+        if (claimed > MAX_SOUND_SECONDS) {
+            refusal = TOO_LONG;
+        } else if (claimed > 0) {
+            out->samples.reserve(size_t(claimed * AUDIO_SAMPLE_RATE + 1) * 2);
+        }
+    }
+
+    StereoResampler resampler;
+    std::vector<float> chunk(size_t(READ_FRAMES) * 2);
+    int link = -1, currentLink = -2;
+    long rate = 0;
+    int holes = 0;
+    double seconds = 0; // input decoded so far
+
+    while (refusal == NONE) {
+        float **pcm = nullptr;
+        long n = ov_read_float(&vf, &pcm, READ_FRAMES, &link);
+        if (n == 0) break;
+        if (n == OV_HOLE) {
+            holes++;
+            continue;
+        }
+        if (n < 0) {
+            refusal = DECODE_ERROR;
+            failure = n;
+            break;
+        }
+        if (link != currentLink) {
+            vi = ov_info(&vf, link);
+            if (!vi || vi->channels < 1 || vi->rate < MIN_RATE || vi->rate > MAX_RATE) {
+                refusal = BAD_FORMAT;
+                break;
+            }
+            if (vi->rate != rate) {
+                if (currentLink != -2) resampler.Finish();
+                rate = vi->rate;
+                resampler.Start(unsigned(rate), AUDIO_SAMPLE_RATE, &out->samples);
+            }
+            currentLink = link;
+        }
+        ToStereo(pcm, vi->channels, n, chunk.data());
+        resampler.Push(chunk.data(), size_t(n));
+        seconds += double(n) / double(rate);
+        if (seconds > MAX_SOUND_SECONDS || out->samples.size() / 2 > maxFrames) {
+            refusal = TOO_LONG;
+        }
+    }
+    if (refusal == NONE && currentLink != -2) resampler.Finish();
+    vorbis_info *first = ov_info(&vf, 0);
+    const int channels = first ? first->channels : 0;
+    const long firstRate = first ? first->rate : 0;
+    ov_clear(&vf); // closes the file
+
+    if (refusal == NONE && out->samples.size() / 2 > maxFrames) refusal = TOO_LONG;
+    if (refusal == NONE && out->samples.empty()) refusal = NO_AUDIO;
+    switch (refusal) {
+    case NONE:
+        break;
+    case TOO_LONG:
+        TraceLog(LOG_WARNING, "SOUND: [%s] Not loaded: longer than %u minutes", fileName,
+                 MAX_SOUND_SECONDS / 60);
+        break;
+    case BAD_FORMAT:
+        TraceLog(LOG_WARNING, "SOUND: [%s] Not loaded: unsupported sample rate or channel count",
+                 fileName);
+        break;
+    case NO_AUDIO:
+        TraceLog(LOG_WARNING, "SOUND: [%s] Not loaded: no audio in it", fileName);
+        break;
+    case DECODE_ERROR:
+        TraceLog(LOG_WARNING, "SOUND: [%s] Failed to decode: %s", fileName, OvErrorText(failure));
+        break;
+    }
+    if (refusal != NONE) {
+        out->samples = std::vector<float>();
+        return false;
+    }
+
+    out->samples.shrink_to_fit();
+    out->frames = unsigned(out->samples.size() / 2);
+    const double length = double(out->frames) / AUDIO_SAMPLE_RATE;
+
+    if (holes > 0)
+        TraceLog(LOG_WARNING, "SOUND: [%s] Damaged data: %d gap(s) skipped while decoding",
+                 fileName, holes);
+    if (!EndsWithLastPage(fileName))
+        TraceLog(LOG_WARNING,
+                 "SOUND: [%s] File ends early (truncated): loaded the %.2f s that decode", fileName,
+                 length);
+    if (length > LONG_SOUND_SECONDS)
+        TraceLog(LOG_WARNING,
+                 "SOUND: [%s] Sound is %.1f s long, more than %u s: it is loaded whole", fileName,
+                 length, LONG_SOUND_SECONDS);
+    out->fileRate = firstRate;
+    out->fileChannels = channels;
+    return true;
+}
+
+} // namespace rl

@@ -1,0 +1,125 @@
+// audio_fixtures.cpp - OGG fixtures and stdout capture for the sound tests.
+#include "audio_fixtures.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <vorbis/vorbisenc.h>
+
+#include "test_support.h"
+
+namespace audio_test {
+
+namespace {
+
+void AppendPage(std::vector<uint8_t> *out, const ogg_page &page)
+{
+    out->insert(out->end(), page.header, page.header + page.header_len);
+    out->insert(out->end(), page.body, page.body + page.body_len);
+}
+
+} // namespace
+
+std::vector<uint8_t> EncodeOgg(int rate, int channels, long frames, Signal signal, float quality)
+{
+    vorbis_info vi;
+    vorbis_info_init(&vi);
+    if (vorbis_encode_init_vbr(&vi, channels, rate, quality) != 0) std::abort();
+    vorbis_comment vc;
+    vorbis_comment_init(&vc);
+    vorbis_dsp_state vd;
+    vorbis_analysis_init(&vd, &vi);
+    vorbis_block vb;
+    vorbis_block_init(&vd, &vb);
+    ogg_stream_state os;
+    ogg_stream_init(&os, 12345);
+
+    std::vector<uint8_t> out;
+    ogg_packet header, comments, codebooks;
+    vorbis_analysis_headerout(&vd, &vc, &header, &comments, &codebooks);
+    ogg_stream_packetin(&os, &header);
+    ogg_stream_packetin(&os, &comments);
+    ogg_stream_packetin(&os, &codebooks);
+    ogg_page page;
+    while (ogg_stream_flush(&os, &page)) AppendPage(&out, page);
+
+    const long block = 1024;
+    long done = 0;
+    bool ended = false;
+    while (!ended) {
+        long n = std::min(block, frames - done);
+        if (n > 0) {
+            float **buffer = vorbis_analysis_buffer(&vd, int(n));
+            for (int c = 0; c < channels; c++)
+                for (long i = 0; i < n; i++) buffer[c][i] = signal(done + i, c);
+            vorbis_analysis_wrote(&vd, int(n));
+            done += n;
+        } else {
+            vorbis_analysis_wrote(&vd, 0);
+        }
+        while (vorbis_analysis_blockout(&vd, &vb) == 1) {
+            vorbis_analysis(&vb, nullptr);
+            vorbis_bitrate_addblock(&vb);
+            ogg_packet packet;
+            while (vorbis_bitrate_flushpacket(&vd, &packet)) {
+                ogg_stream_packetin(&os, &packet);
+                while (ogg_stream_pageout(&os, &page)) {
+                    AppendPage(&out, page);
+                    if (ogg_page_eos(&page)) ended = true;
+                }
+            }
+        }
+    }
+    ogg_stream_clear(&os);
+    vorbis_block_clear(&vb);
+    vorbis_dsp_clear(&vd);
+    vorbis_comment_clear(&vc);
+    vorbis_info_clear(&vi);
+    return out;
+}
+
+Signal Sine(double freq, int rate, float amp)
+{
+    return [=](long i, int) { return float(amp * std::sin(2 * M_PI * freq * double(i) / rate)); };
+}
+
+std::vector<size_t> PageOffsets(const std::vector<uint8_t> &ogg)
+{
+    std::vector<size_t> offsets;
+    size_t at = 0;
+    while (at + 27 <= ogg.size() && ogg[at] == 'O' && ogg[at + 1] == 'g' && ogg[at + 2] == 'g' &&
+           ogg[at + 3] == 'S') {
+        offsets.push_back(at);
+        size_t segments = ogg[at + 26], body = 0;
+        for (size_t s = 0; s < segments; s++) body += ogg[at + 27 + s];
+        at += 27 + segments + body;
+    }
+    return offsets;
+}
+
+void StdoutCapture::Begin()
+{
+    std::fflush(stdout);
+    char name[] = "/tmp/audio-stdout-XXXXXX";
+    int fd = mkstemp(name);
+    if (fd < 0) std::abort();
+    path_ = name;
+    saved_ = dup(1);
+    dup2(fd, 1);
+    close(fd);
+}
+
+std::string StdoutCapture::End()
+{
+    std::fflush(stdout);
+    dup2(saved_, 1);
+    close(saved_);
+    std::vector<uint8_t> bytes = test::ReadFileBytes(path_);
+    unlink(path_.c_str());
+    return std::string(bytes.begin(), bytes.end());
+}
+
+} // namespace audio_test

@@ -1,0 +1,205 @@
+// audio_process_test.cpp - the sound in processes of its own (audio_probe): no
+// device, exit with the device open, and what the intro's loop really plays,
+// captured through OpenAL Soft's wave output.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "audio_fixtures.h"
+#include "internal.h"
+#include "test_support.h"
+
+extern char **environ;
+
+namespace {
+
+struct ProbeRun {
+    int status = -1; // exit status, or -1 if the process did not exit normally
+    std::string out, err;
+};
+
+// Runs audio_probe with args; env entries "NAME=value" replace, "NAME" removes.
+ProbeRun RunProbe(const std::vector<std::string> &args, const std::vector<std::string> &env)
+{
+    test::TempDir dir;
+    const std::string outPath = dir.Join("out"), errPath = dir.Join("err");
+    std::vector<std::string> envStrings;
+    for (char **e = environ; *e; e++) {
+        std::string entry = *e;
+        bool replaced = false;
+        for (const std::string &change : env) {
+            std::string name = change.substr(0, change.find('='));
+            if (entry.compare(0, name.size() + 1, name + "=") == 0) replaced = true;
+        }
+        if (!replaced) envStrings.push_back(entry);
+    }
+    for (const std::string &change : env)
+        if (change.find('=') != std::string::npos) envStrings.push_back(change);
+
+    std::vector<char *> argv{const_cast<char *>(AUDIO_PROBE_PATH)};
+    for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<char *> envp;
+    for (std::string &e : envStrings) envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    pid_t pid = fork();
+    if (pid == 0) {
+        int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(out, 1);
+        dup2(err, 2);
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    ProbeRun run;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
+    std::vector<uint8_t> out = test::ReadFileBytes(outPath), err = test::ReadFileBytes(errPath);
+    run.out.assign(out.begin(), out.end());
+    run.err.assign(err.begin(), err.end());
+    return run;
+}
+
+std::string LastLine(const std::string &text)
+{
+    size_t end = text.find_last_not_of('\n');
+    if (end == std::string::npos) return "";
+    size_t start = text.rfind('\n', end);
+    return text.substr(start == std::string::npos ? 0 : start + 1,
+                       end - (start == std::string::npos ? 0 : start + 1) + 1);
+}
+
+TEST(AudioProcess, NoUsableDeviceIsAnErrorWithStatus1)
+{
+    ProbeRun run = RunProbe({"init"}, {"ALSOFT_DRIVERS=nonexistent", "ALSOFT_CONF"});
+    EXPECT_EQ(run.status, 1) << run.out << run.err;
+    EXPECT_EQ(LastLine(run.out).rfind("ERROR: AUDIO: ", 0), 0u) << run.out;
+}
+
+TEST(AudioProcess, ExitWithTheDeviceOpenAndASoundPlayingIsClean)
+{
+    test::TempDir dir;
+    const std::string ogg = dir.Join("tone.ogg");
+    test::WriteFileBytes(
+        ogg, audio_test::EncodeOgg(44100, 2, 44100, audio_test::Sine(440, 44100, 0.5f)));
+    ProbeRun run = RunProbe({"exit-playing", ogg}, {"ALSOFT_DRIVERS=null"});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(run.err, ""); // no crash report, no sanitizer finding
+    EXPECT_EQ(run.out.find("WARNING"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("INFO: AUDIO: Device initialized successfully"), std::string::npos);
+}
+
+// Interleaved stereo floats from a WAV file (float32 or int16), or empty.
+std::vector<float> ReadStereoWav(const std::string &path, int *rate)
+{
+    std::vector<uint8_t> b = test::ReadFileBytes(path);
+    auto u16 = [&](size_t at) { return unsigned(b[at] | b[at + 1] << 8); };
+    auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
+    if (b.size() < 12 || std::memcmp(&b[0], "RIFF", 4) || std::memcmp(&b[8], "WAVE", 4)) return {};
+    unsigned format = 0, channels = 0, bits = 0;
+    size_t at = 12;
+    while (at + 8 <= b.size()) {
+        size_t size = u32(at + 4), body = at + 8;
+        if (!std::memcmp(&b[at], "fmt ", 4)) {
+            format = u16(body);
+            channels = u16(body + 2);
+            *rate = int(u32(body + 4));
+            bits = u16(body + 14);
+            if (format == 0xFFFE) format = u16(body + 24); // extensible: the sub-format
+        } else if (!std::memcmp(&b[at], "data", 4)) {
+            // The writer fills in the size when the device closes; take the rest if not.
+            if (size == 0 || body + size > b.size()) size = b.size() - body;
+            if (channels != 2) return {};
+            std::vector<float> v;
+            if (format == 3 && bits == 32) {
+                v.resize(size / 4);
+                std::memcpy(v.data(), &b[body], v.size() * 4);
+            } else if (format == 1 && bits == 16) {
+                for (size_t i = 0; i + 1 < size; i += 2)
+                    v.push_back(int16_t(u16(body + i)) / 32768.0f);
+            }
+            return v;
+        }
+        at = body + size + (size & 1);
+    }
+    return {};
+}
+
+TEST(AudioProcess, TheLoopPlaysAtVolumeAndRestartsWithinAFrame)
+{
+    test::TempDir dir;
+    const std::string ogg = dir.Join("tone.ogg"), wav = dir.Join("out.wav"),
+                      conf = dir.Join("alsoft.conf");
+    test::WriteFileBytes(
+        ogg, audio_test::EncodeOgg(44100, 2, 22050, audio_test::Sine(440, 44100, 0.5f)));
+    const int period = 1024; // the mixer's update: it renders this many frames at a time
+    test::WriteFileText(conf,
+                        "[general]\ndrivers = wave\nchannels = stereo\nsample-type = float32\n"
+                        "frequency = 44100\nperiod_size = " +
+                            std::to_string(period) + "\n[wave]\nfile = " + wav + "\n");
+    ProbeRun run = RunProbe({"loop", ogg, "100"}, {"ALSOFT_CONF=" + conf, "ALSOFT_DRIVERS"});
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+
+    // What was played is compared with what the layer decoded.
+    rl::DecodedSound decoded;
+    ASSERT_TRUE(rl::DecodeOggFile(ogg.c_str(), &decoded));
+    const long length = long(decoded.frames);
+    ASSERT_NE(run.out.find("frames " + std::to_string(length)), std::string::npos) << run.out;
+    long lead = 0; // the decoded sound's own silent start
+    while (lead < length && decoded.samples[2 * lead] == 0 && decoded.samples[2 * lead + 1] == 0)
+        lead++;
+
+    int rate = 0;
+    std::vector<float> out = ReadStereoWav(wav, &rate);
+    ASSERT_EQ(rate, 44100);
+    const long total = long(out.size() / 2);
+    auto audible = [&](long i) {
+        return std::fabs(out[2 * i]) > 1e-6f || std::fabs(out[2 * i + 1]) > 1e-6f;
+    };
+
+    // Each play: its first audible frame, then the decoded frames at 0.7 of their level.
+    std::vector<long> starts;
+    for (long i = 0; i < total;) {
+        if (!audible(i)) {
+            i++;
+            continue;
+        }
+        long start = i - lead;
+        starts.push_back(start);
+        if (start + length > total) break; // the capture ended during this play
+        double worst = 0;
+        for (long k = lead; k < length; k++) {
+            worst = std::max(
+                worst, double(std::fabs(out[2 * (start + k)] - 0.7f * decoded.samples[2 * k])));
+            worst = std::max(worst, double(std::fabs(out[2 * (start + k) + 1] -
+                                                     0.7f * decoded.samples[2 * k + 1])));
+        }
+        std::printf("play %zu: worst |played - 0.7 x decoded| = %.2g\n", starts.size(), worst);
+        EXPECT_LT(worst, 1e-4) << "play " << starts.size();
+        i = start + length;
+    }
+    ASSERT_GE(starts.size(), 3u) << "100 frames of a 0.5 s sound: three plays";
+
+    // The gap between one play's end and the next start: the loop notices the end at
+    // its next pass (one frame, 1/60 s); the mixer renders in periods, so the end can
+    // be noticed up to one period late. One period more is allowed for a loaded machine.
+    const double frameMs = 1000.0 / 60, periodMs = 1000.0 * period / 44100;
+    const double boundMs = frameMs + 2 * periodMs;
+    for (size_t p = 1; p < starts.size(); p++) {
+        double gapMs = 1000.0 * double(starts[p] - starts[p - 1] - length) / 44100;
+        std::printf("restart gap %zu: %.1f ms (bound %.1f ms: frame %.1f + 2 periods of %.1f)\n", p,
+                    gapMs, boundMs, frameMs, periodMs);
+        EXPECT_GE(gapMs, 0.0) << "a restart cut the previous play short";
+        EXPECT_LE(gapMs, boundMs);
+    }
+}
+
+} // namespace
