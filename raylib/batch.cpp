@@ -1,9 +1,467 @@
-// batch.cpp - placeholder until this part of the layer is written.
+// batch.cpp - the quad batcher, the render target and the GL state behind them.
+//
+// Every drawing call only records four vertices into one preallocated array. The
+// recorded quads are drawn, with one glDrawElements, when:
+//   1. a quad needs another texture than the recorded ones (shapes use a 1 × 1
+//      white texture, so a shape after a textured quad is a texture change);
+//   2. the shader changes: BeginShaderMode with another program, and always at
+//      EndShaderMode;
+//   3. the render target changes: BeginTextureMode and EndTextureMode;
+//   4. the array is full;
+//   5. EndDrawing (FlushBatch), ClearBackground (which must not clear over quads
+//      that were recorded before it), reading the frame back, and deleting a
+//      texture or program that the recorded quads use.
+// Nothing else flushes. A flush uploads only the vertices recorded, with
+// glBufferSubData into a streaming buffer that is written front to back and
+// orphaned when it is full, so a draw never waits for the previous one.
+//
+// Coordinates are pixels with the origin at the top-left and y down, for the
+// window and for render textures alike. Content drawn into a render texture is
+// therefore stored bottom row first in GL terms, and is shown upright by drawing
+// it with a negative source height.
+//
+// Everything is allocated in InitGraphics; drawing allocates nothing.
+#include <epoxy/gl.h>
+
+#include <cmath>
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
 #include "internal.h"
-void ClearBackground(Color) {}
-void BeginTextureMode(RenderTexture2D) {}
-void EndTextureMode(void) {}
-void DrawRectangle(int, int, int, int, Color) {}
-void DrawTextureRec(Texture2D, Rectangle, Vector2, Color) {}
-void DrawTexturePro(Texture2D, Rectangle, Rectangle, Vector2, float, Color) {}
-RenderStats GetRenderStats(void) { return RenderStats{}; }
+
+namespace rl {
+namespace {
+
+struct Vertex {
+    float x, y;
+    float u, v;
+    unsigned char r, g, b, a;
+};
+static_assert(sizeof(Vertex) == 20, "vertex layout");
+
+constexpr int kMaxQuads = BATCH_MAX_QUADS; // 32768 vertices: 16-bit indices suffice
+constexpr int kMaxVertices = kMaxQuads * 4;
+constexpr unsigned int kUnknown = ~0u; // a binding not known to the batcher
+
+Vertex gVertices[kMaxVertices];
+int gQuadCount = 0;
+int gGpuCursor = 0; // vertices written to the GPU buffer since it was last orphaned
+
+bool gReady = false;
+int gScreenWidth = 0, gScreenHeight = 0;
+unsigned int gWindowFbo = 0;
+unsigned int gVao = 0, gVbo = 0, gIbo = 0, gWhiteTexture = 0;
+unsigned char *gRowBuffer = nullptr; // one row, for flipping the read-back frame
+
+// What the recorded quads are drawn with, and where.
+unsigned int gBatchTexture = 0;
+unsigned int gBatchProgram = 0;
+unsigned int gTargetFbo = 0;
+float gMvp[16];
+bool gInTextureMode = false;
+bool gDiscard = false; // texture mode on a render texture that does not exist
+
+// What is bound in GL right now.
+unsigned int gBoundTexture = kUnknown;
+unsigned int gBoundProgram = kUnknown;
+unsigned int gBoundFbo = kUnknown;
+int gViewport[4] = {-1, -1, -1, -1};
+
+RenderStats gStats{};
+
+// Pixels to clip space: x 0..w left to right, y 0..h top to bottom.
+void SetOrtho(int width, int height)
+{
+    std::memset(gMvp, 0, sizeof gMvp);
+    gMvp[0] = 2.0f / float(width);
+    gMvp[5] = -2.0f / float(height);
+    gMvp[10] = -1.0f;
+    gMvp[12] = -1.0f;
+    gMvp[13] = 1.0f;
+    gMvp[15] = 1.0f;
+}
+
+void SetViewport(int width, int height)
+{
+    if (gViewport[0] == 0 && gViewport[1] == 0 && gViewport[2] == width && gViewport[3] == height)
+        return;
+    glViewport(0, 0, width, height);
+    gViewport[0] = 0;
+    gViewport[1] = 0;
+    gViewport[2] = width;
+    gViewport[3] = height;
+    gStats.stateChanges++;
+}
+
+void SetTarget(unsigned int fbo, int width, int height)
+{
+    gTargetFbo = fbo;
+    BindFramebuffer(fbo);
+    SetViewport(width, height);
+    SetOrtho(width, height);
+}
+
+// Room for one quad drawn with texture; null while drawing goes nowhere.
+Vertex *NextQuad(unsigned int texture)
+{
+    if (!gReady || gDiscard) return nullptr;
+    if (texture != gBatchTexture) {
+        FlushBatch();
+        gBatchTexture = texture;
+    }
+    if (gQuadCount == kMaxQuads) FlushBatch();
+    return &gVertices[4 * gQuadCount++];
+}
+
+// Corners in the order top-left, bottom-left, bottom-right, top-right.
+void PutVertex(Vertex *v, float x, float y, float u, float t, Color c)
+{
+    *v = Vertex{x, y, u, t, c.r, c.g, c.b, c.a};
+}
+
+bool CheckContext()
+{
+    if (!epoxy_is_desktop_gl()) {
+        TraceLog(LOG_WARNING, "GL: The context is not desktop OpenGL");
+        return false;
+    }
+    const int version = epoxy_gl_version();
+    int profile = 0;
+    if (version >= 32) glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &profile);
+    if (version < 33 || !(profile & GL_CONTEXT_CORE_PROFILE_BIT)) {
+        TraceLog(LOG_WARNING, "GL: OpenGL 3.3 core profile required, the context offers %d.%d%s",
+                 version / 10, version % 10,
+                 (profile & GL_CONTEXT_CORE_PROFILE_BIT) ? " core" : "");
+        return false;
+    }
+    return true;
+}
+
+void CreateBuffers()
+{
+    glGenVertexArrays(1, &gVao);
+    glBindVertexArray(gVao);
+
+    glGenBuffers(1, &gVbo);
+    glBindBuffer(GL_ARRAY_BUFFER, gVbo);
+    glBufferData(GL_ARRAY_BUFFER, sizeof gVertices, nullptr, GL_STREAM_DRAW);
+    glEnableVertexAttribArray(ATTRIB_POSITION);
+    glVertexAttribPointer(ATTRIB_POSITION, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void *>(offsetof(Vertex, x)));
+    glEnableVertexAttribArray(ATTRIB_TEXCOORD);
+    glVertexAttribPointer(ATTRIB_TEXCOORD, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void *>(offsetof(Vertex, u)));
+    glEnableVertexAttribArray(ATTRIB_COLOR);
+    glVertexAttribPointer(ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                          reinterpret_cast<void *>(offsetof(Vertex, r)));
+
+    // Two triangles per quad; the index buffer never changes.
+    static unsigned short indices[kMaxQuads * 6];
+    for (int q = 0; q < kMaxQuads; q++) {
+        const unsigned short base = static_cast<unsigned short>(4 * q);
+        unsigned short *i = &indices[6 * q];
+        i[0] = base;
+        i[1] = base + 1;
+        i[2] = base + 2;
+        i[3] = base;
+        i[4] = base + 2;
+        i[5] = base + 3;
+    }
+    glGenBuffers(1, &gIbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gIbo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof indices, indices, GL_STATIC_DRAW);
+    // The VAO and the vertex buffer stay bound for the life of the context.
+}
+
+} // namespace
+
+bool InitGraphics(int width, int height)
+{
+    if (gReady) return true;
+    if (width <= 0 || height <= 0 || !CheckContext()) return false;
+
+    gScreenWidth = width;
+    gScreenHeight = height;
+    int fbo = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &fbo);
+    gWindowFbo = static_cast<unsigned int>(fbo);
+    gRowBuffer = static_cast<unsigned char *>(std::malloc(size_t(width) * 4));
+    if (!gRowBuffer) return false;
+
+    gBoundTexture = gBoundProgram = gBoundFbo = kUnknown;
+    for (int &v : gViewport) v = -1;
+    gQuadCount = 0;
+    gGpuCursor = 0;
+    gInTextureMode = false;
+    gDiscard = false;
+
+    CreateBuffers();
+    glActiveTexture(GL_TEXTURE0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE); // mirrored and rotated quads turn their winding
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA); // alpha blends like the colours
+
+    const unsigned char white[4] = {255, 255, 255, 255};
+    gWhiteTexture = CreateTextureRGBA8(1, 1, white);
+    if (!gWhiteTexture || !InitShaders()) {
+        ShutdownGraphics();
+        return false;
+    }
+    gBatchTexture = gWhiteTexture;
+    gBatchProgram = DefaultShader().id;
+    gReady = true;
+    SetTarget(gWindowFbo, gScreenWidth, gScreenHeight);
+    gStats = RenderStats{};
+    return true;
+}
+
+void ShutdownGraphics()
+{
+    gReady = false;
+    gQuadCount = 0;
+    ShutdownShaders();
+    if (gWhiteTexture) glDeleteTextures(1, &gWhiteTexture);
+    if (gIbo) glDeleteBuffers(1, &gIbo);
+    if (gVbo) glDeleteBuffers(1, &gVbo);
+    if (gVao) glDeleteVertexArrays(1, &gVao);
+    gWhiteTexture = gIbo = gVbo = gVao = 0;
+    std::free(gRowBuffer);
+    gRowBuffer = nullptr;
+}
+
+bool GraphicsReady()
+{
+    return gReady;
+}
+
+void BeginFrameGraphics()
+{
+    if (!gReady) return;
+    FlushBatch();
+    gInTextureMode = false;
+    gDiscard = false;
+    SetTarget(gWindowFbo, gScreenWidth, gScreenHeight);
+}
+
+void FlushBatch()
+{
+    if (!gReady || gQuadCount == 0) return;
+    const int vertexCount = 4 * gQuadCount;
+    if (gGpuCursor + vertexCount > kMaxVertices) {
+        glBufferData(GL_ARRAY_BUFFER, sizeof gVertices, nullptr, GL_STREAM_DRAW);
+        gGpuCursor = 0;
+    }
+    const size_t bytes = size_t(vertexCount) * sizeof(Vertex);
+    glBufferSubData(GL_ARRAY_BUFFER, GLintptr(gGpuCursor) * GLintptr(sizeof(Vertex)),
+                    GLsizeiptr(bytes), gVertices);
+    PrepareProgram(gBatchProgram, gMvp);
+    BindTexture(gBatchTexture);
+    glDrawElementsBaseVertex(GL_TRIANGLES, 6 * gQuadCount, GL_UNSIGNED_SHORT, nullptr, gGpuCursor);
+    gGpuCursor += vertexCount;
+    gStats.drawCalls++;
+    gStats.uploadedBytes += bytes;
+    gQuadCount = 0;
+}
+
+void BindTexture(unsigned int id)
+{
+    if (id == gBoundTexture) return;
+    glBindTexture(GL_TEXTURE_2D, id);
+    gBoundTexture = id;
+    gStats.stateChanges++;
+}
+
+void UseProgram(unsigned int id)
+{
+    if (id == gBoundProgram) return;
+    glUseProgram(id);
+    gBoundProgram = id;
+    gStats.stateChanges++;
+}
+
+void BindFramebuffer(unsigned int fbo)
+{
+    if (fbo == gBoundFbo) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    gBoundFbo = fbo;
+    gStats.stateChanges++;
+}
+
+void RestoreTargetFramebuffer()
+{
+    BindFramebuffer(gTargetFbo);
+}
+
+void ForgetTexture(unsigned int id)
+{
+    if (gBatchTexture == id) {
+        FlushBatch();
+        gBatchTexture = gWhiteTexture;
+    }
+    if (gBoundTexture == id) gBoundTexture = kUnknown; // GL unbinds a deleted texture
+}
+
+void ForgetProgram(unsigned int id)
+{
+    if (gBatchProgram == id) {
+        FlushBatch();
+        gBatchProgram = DefaultShader().id;
+    }
+    if (gBoundProgram == id) UseProgram(DefaultShader().id);
+}
+
+void ForgetFramebuffer(unsigned int fbo)
+{
+    if (gInTextureMode && gTargetFbo == fbo) EndTextureMode();
+    if (gBoundFbo == fbo) gBoundFbo = kUnknown;
+}
+
+RenderStats &MutableRenderStats()
+{
+    return gStats;
+}
+
+void CountFrame()
+{
+    gStats.frames++;
+}
+
+void ReadFramePixels(unsigned char *rgba)
+{
+    if (!gReady || !rgba) return;
+    FlushBatch();
+    const int w = gScreenWidth, h = gScreenHeight;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, gWindowFbo);
+    glReadBuffer(gWindowFbo == 0 ? GL_BACK : GL_COLOR_ATTACHMENT0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    if (gBoundFbo != kUnknown) glBindFramebuffer(GL_READ_FRAMEBUFFER, gBoundFbo);
+
+    // GL rows come bottom-up.
+    const size_t stride = size_t(w) * 4;
+    for (int y = 0; y < h / 2; y++) {
+        unsigned char *top = rgba + size_t(y) * stride;
+        unsigned char *bottom = rgba + size_t(h - 1 - y) * stride;
+        std::memcpy(gRowBuffer, top, stride);
+        std::memcpy(top, bottom, stride);
+        std::memcpy(bottom, gRowBuffer, stride);
+    }
+    for (size_t i = 3; i < stride * size_t(h); i += 4) rgba[i] = 255;
+}
+
+} // namespace rl
+
+void ClearBackground(Color color)
+{
+    if (!rl::gReady || rl::gDiscard) return;
+    rl::FlushBatch();
+    glClearColor(color.r / 255.0f, color.g / 255.0f, color.b / 255.0f, color.a / 255.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void BeginTextureMode(RenderTexture2D target)
+{
+    if (!rl::gReady) return;
+    rl::FlushBatch();
+    rl::gInTextureMode = true;
+    // A render texture that failed to load takes the drawing and shows nothing.
+    rl::gDiscard = target.id == 0;
+    if (!rl::gDiscard) rl::SetTarget(target.id, target.texture.width, target.texture.height);
+}
+
+void EndTextureMode(void)
+{
+    if (!rl::gReady) return;
+    rl::FlushBatch();
+    rl::gInTextureMode = false;
+    rl::gDiscard = false;
+    rl::SetTarget(rl::gWindowFbo, rl::gScreenWidth, rl::gScreenHeight);
+}
+
+void BeginShaderMode(Shader shader)
+{
+    if (!rl::gReady) return;
+    const unsigned int program = shader.id ? shader.id : rl::DefaultShader().id;
+    if (program == rl::gBatchProgram) return;
+    rl::FlushBatch();
+    rl::gBatchProgram = program;
+}
+
+void EndShaderMode(void)
+{
+    if (!rl::gReady) return;
+    rl::FlushBatch();
+    rl::gBatchProgram = rl::DefaultShader().id;
+}
+
+void DrawRectangle(int posX, int posY, int width, int height, Color color)
+{
+    rl::Vertex *v = rl::NextQuad(rl::gWhiteTexture);
+    if (!v) return;
+    const float x0 = float(posX), y0 = float(posY);
+    const float x1 = float(posX) + float(width), y1 = float(posY) + float(height);
+    rl::PutVertex(&v[0], x0, y0, 0.0f, 0.0f, color);
+    rl::PutVertex(&v[1], x0, y1, 0.0f, 1.0f, color);
+    rl::PutVertex(&v[2], x1, y1, 1.0f, 1.0f, color);
+    rl::PutVertex(&v[3], x1, y0, 1.0f, 0.0f, color);
+}
+
+void DrawTexturePro(Texture2D texture, Rectangle source, Rectangle dest, Vector2 origin,
+                    float rotation, Color tint)
+{
+    if (texture.id == 0 || texture.width <= 0 || texture.height <= 0) return;
+    rl::Vertex *v = rl::NextQuad(texture.id);
+    if (!v) return;
+
+    // A negative source size mirrors: the same |size| texels, read the other way.
+    const bool flipX = source.width < 0;
+    const bool flipY = source.height < 0;
+    if (flipX) source.width = -source.width;
+    if (flipY) source.height = -source.height;
+    const float tw = float(texture.width), th = float(texture.height);
+    float u0 = source.x / tw, u1 = (source.x + source.width) / tw;
+    float v0 = source.y / th, v1 = (source.y + source.height) / th;
+    if (flipX) std::swap(u0, u1);
+    if (flipY) std::swap(v0, v1);
+
+    // Corners relative to the origin point, which lands on (dest.x, dest.y) and is
+    // the centre of the turn (clockwise on screen, since y points down).
+    const float left = -origin.x, top = -origin.y;
+    const float right = left + dest.width, bottom = top + dest.height;
+    float x[4] = {left, left, right, right};
+    float y[4] = {top, bottom, bottom, top};
+    if (rotation == 0.0f) {
+        for (int i = 0; i < 4; i++) {
+            x[i] += dest.x;
+            y[i] += dest.y;
+        }
+    } else {
+        const double radians = double(rotation) * (3.14159265358979323846 / 180.0);
+        const float s = float(std::sin(radians)), c = float(std::cos(radians));
+        for (int i = 0; i < 4; i++) {
+            const float px = x[i], py = y[i];
+            x[i] = dest.x + px * c - py * s;
+            y[i] = dest.y + px * s + py * c;
+        }
+    }
+    rl::PutVertex(&v[0], x[0], y[0], u0, v0, tint);
+    rl::PutVertex(&v[1], x[1], y[1], u0, v1, tint);
+    rl::PutVertex(&v[2], x[2], y[2], u1, v1, tint);
+    rl::PutVertex(&v[3], x[3], y[3], u1, v0, tint);
+}
+
+void DrawTextureRec(Texture2D texture, Rectangle source, Vector2 position, Color tint)
+{
+    const Rectangle dest{position.x, position.y, std::fabs(source.width), std::fabs(source.height)};
+    DrawTexturePro(texture, source, dest, Vector2{0.0f, 0.0f}, 0.0f, tint);
+}
+
+RenderStats GetRenderStats(void)
+{
+    return rl::gStats;
+}

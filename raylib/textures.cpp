@@ -1,11 +1,153 @@
-// textures.cpp - placeholder until this part of the layer is written.
+// textures.cpp - textures and render textures in GPU memory.
+//
+// Every texture is GL_RGBA8 with one level, nearest filtering and repeat wrapping.
+// A render texture is a framebuffer with such a colour texture and a 24-bit depth
+// renderbuffer; it starts out transparent black and keeps its pixels until drawn over.
+#include <epoxy/gl.h>
+
 #include "internal.h"
-Image LoadImage(const char *) { return Image{}; }
-Image GenImageColor(int, int, Color) { return Image{}; }
-void ImageDrawRectangle(Image *, int, int, int, int, Color) {}
-void UnloadImage(Image) {}
-Texture2D LoadTexture(const char *) { return Texture2D{}; }
-Texture2D LoadTextureFromImage(Image) { return Texture2D{}; }
-void UnloadTexture(Texture2D) {}
-RenderTexture2D LoadRenderTexture(int, int) { return RenderTexture2D{}; }
-void UnloadRenderTexture(RenderTexture2D) {}
+
+namespace rl {
+
+unsigned int CreateTextureRGBA8(int width, int height, const void *rgba)
+{
+    int maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    if (width <= 0 || height <= 0 || width > maxSize || height > maxSize) return 0;
+
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    unsigned int id = 0;
+    glGenTextures(1, &id);
+    BindTexture(id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    if (glGetError() != GL_NO_ERROR) {
+        ForgetTexture(id);
+        glDeleteTextures(1, &id);
+        return 0;
+    }
+    return id;
+}
+
+} // namespace rl
+
+Texture2D LoadTexture(const char *fileName)
+{
+    Image image = LoadImage(fileName); // logs its own warning on failure
+    if (!image.data) return Texture2D{};
+    Texture2D texture = LoadTextureFromImage(image);
+    UnloadImage(image);
+    return texture;
+}
+
+Texture2D LoadTextureFromImage(Image image)
+{
+    Texture2D texture{};
+    if (!rl::GraphicsReady()) {
+        TraceLog(LOG_WARNING, "TEXTURE: Cannot load a texture without a window");
+        return texture;
+    }
+    if (!image.data || image.width <= 0 || image.height <= 0) {
+        TraceLog(LOG_WARNING, "TEXTURE: Cannot load a texture from an empty image");
+        return texture;
+    }
+    if (image.format != PIXELFORMAT_UNCOMPRESSED_R8G8B8A8) {
+        TraceLog(LOG_WARNING, "TEXTURE: Only 8-bit RGBA images can become textures (format %d)",
+                 image.format);
+        return texture;
+    }
+    unsigned int id = rl::CreateTextureRGBA8(image.width, image.height, image.data);
+    if (!id) {
+        TraceLog(LOG_WARNING, "TEXTURE: Failed to create a %dx%d texture", image.width,
+                 image.height);
+        return texture;
+    }
+    texture.id = id;
+    texture.width = image.width;
+    texture.height = image.height;
+    texture.mipmaps = 1;
+    texture.format = PIXELFORMAT_UNCOMPRESSED_R8G8B8A8;
+    TraceLog(LOG_INFO, "TEXTURE: [ID %u] Texture loaded successfully (%dx%d)", id, image.width,
+             image.height);
+    return texture;
+}
+
+void UnloadTexture(Texture2D texture)
+{
+    if (texture.id == 0 || !rl::GraphicsReady()) return;
+    rl::ForgetTexture(texture.id);
+    glDeleteTextures(1, &texture.id);
+    TraceLog(LOG_INFO, "TEXTURE: [ID %u] Texture unloaded", texture.id);
+}
+
+RenderTexture2D LoadRenderTexture(int width, int height)
+{
+    RenderTexture2D target{};
+    if (!rl::GraphicsReady()) {
+        TraceLog(LOG_WARNING, "FBO: Cannot create a render texture without a window");
+        return target;
+    }
+    int maxSize = 0;
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxSize);
+    unsigned int color =
+        width <= maxSize && height <= maxSize ? rl::CreateTextureRGBA8(width, height, nullptr) : 0;
+    if (!color) {
+        TraceLog(LOG_WARNING, "FBO: Failed to create the colour texture of a %dx%d render texture",
+                 width, height);
+        return target;
+    }
+
+    // Pending quads belong to the current target; draw them before switching.
+    rl::FlushBatch();
+    unsigned int depth = 0, fbo = 0;
+    glGenRenderbuffers(1, &depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+
+    glGenFramebuffers(1, &fbo);
+    rl::BindFramebuffer(fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    if (status == GL_FRAMEBUFFER_COMPLETE) {
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    rl::RestoreTargetFramebuffer();
+
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        glDeleteFramebuffers(1, &fbo);
+        glDeleteRenderbuffers(1, &depth);
+        rl::ForgetTexture(color);
+        glDeleteTextures(1, &color);
+        TraceLog(LOG_WARNING, "FBO: Framebuffer of %dx%d is incomplete (status 0x%x)", width,
+                 height, status);
+        return target;
+    }
+
+    target.id = fbo;
+    target.texture = Texture2D{color, width, height, 1, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8};
+    target.depth = Texture2D{depth, width, height, 1, 0};
+    TraceLog(LOG_INFO, "FBO: [ID %u] Framebuffer object created successfully (%dx%d)", fbo, width,
+             height);
+    return target;
+}
+
+void UnloadRenderTexture(RenderTexture2D target)
+{
+    if (target.id == 0 || !rl::GraphicsReady()) return;
+    rl::ForgetFramebuffer(target.id);
+    rl::ForgetTexture(target.texture.id);
+    glDeleteTextures(1, &target.texture.id);
+    glDeleteRenderbuffers(1, &target.depth.id);
+    glDeleteFramebuffers(1, &target.id);
+    TraceLog(LOG_INFO, "FBO: [ID %u] Framebuffer object unloaded", target.id);
+}

@@ -1,0 +1,178 @@
+// The batcher's flush rules, seen through RenderStats: quads are drawn together
+// until the texture, the shader or the render target changes, or the batch is full.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <string>
+
+#include "graphics_window.h"
+#include "internal.h"
+#include "raylib.h"
+
+namespace {
+
+struct Resources {
+    Texture2D a{}, b{};
+    RenderTexture2D target{};
+    Shader custom{};
+};
+
+Resources &Shared()
+{
+    static Resources r = [] {
+        Resources out;
+        out.a = gfx::MakeTexture(1, 1, {Color{255, 0, 0, 255}});
+        out.b = gfx::MakeTexture(1, 1, {Color{0, 255, 0, 255}});
+        out.target = LoadRenderTexture(16, 16);
+        test::TempDir dir;
+        const std::string path = dir.Join("plain.fs");
+        test::WriteFileText(path, "#version 330\nin vec2 fragTexCoord;\nin vec4 fragColor;\n"
+                                  "uniform sampler2D texture0;\nout vec4 finalColor;\n"
+                                  "void main() { finalColor = texture(texture0, fragTexCoord) "
+                                  "* fragColor; }\n");
+        out.custom = LoadShader(nullptr, path.c_str());
+        return out;
+    }();
+    return r;
+}
+
+void Quad(Texture2D t, int i)
+{
+    DrawTextureRec(t, {0, 0, 1, 1}, {float(i), 0}, WHITE);
+}
+
+struct FlushCase {
+    const char *name;
+    std::function<void(Resources &)> draw;
+    unsigned long long drawCalls;
+};
+// Test names are enough in failure messages.
+void PrintTo(const FlushCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class FlushRulesTest : public ::testing::TestWithParam<FlushCase> {};
+
+TEST_P(FlushRulesTest, DrawsOncePerRunOfTheSameState)
+{
+    Resources &r = Shared();
+    ASSERT_NE(r.a.id, 0u);
+    ASSERT_NE(r.target.id, 0u);
+    ASSERT_NE(r.custom.id, rl::DefaultShader().id);
+    const RenderStats stats = gfx::StatsOfFrame([&] { GetParam().draw(r); });
+    EXPECT_EQ(stats.drawCalls, GetParam().drawCalls);
+    EXPECT_EQ(stats.frames, 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FlushRulesTest,
+    ::testing::Values(FlushCase{"nothingDrawn", [](Resources &) { ClearBackground(BLACK); }, 0},
+                      FlushCase{"oneTexture",
+                                [](Resources &r) {
+                                    for (int i = 0; i < 10; i++) Quad(r.a, i);
+                                },
+                                1},
+                      FlushCase{"alternatingTextures",
+                                [](Resources &r) {
+                                    for (int i = 0; i < 10; i++) Quad(i % 2 ? r.b : r.a, i);
+                                },
+                                10},
+                      FlushCase{"shapesThenTexture",
+                                [](Resources &r) {
+                                    for (int i = 0; i < 3; i++) DrawRectangle(i, 0, 1, 1, WHITE);
+                                    for (int i = 0; i < 3; i++) Quad(r.a, i);
+                                },
+                                2},
+                      FlushCase{"clearBetweenDrawsFlushes",
+                                [](Resources &r) {
+                                    Quad(r.a, 0);
+                                    ClearBackground(BLACK);
+                                    Quad(r.a, 1);
+                                },
+                                2},
+                      FlushCase{"shaderModeSplits",
+                                [](Resources &r) {
+                                    Quad(r.a, 0);
+                                    BeginShaderMode(r.custom);
+                                    Quad(r.a, 1);
+                                    Quad(r.a, 2);
+                                    EndShaderMode();
+                                    Quad(r.a, 3);
+                                },
+                                3},
+                      FlushCase{"sameShaderAgainDoesNotSplit",
+                                [](Resources &r) {
+                                    BeginShaderMode(r.custom);
+                                    Quad(r.a, 0);
+                                    BeginShaderMode(r.custom);
+                                    Quad(r.a, 1);
+                                    EndShaderMode();
+                                },
+                                1},
+                      FlushCase{"textureModeSplits",
+                                [](Resources &r) {
+                                    Quad(r.a, 0);
+                                    BeginTextureMode(r.target);
+                                    Quad(r.a, 1);
+                                    EndTextureMode();
+                                    Quad(r.a, 2);
+                                },
+                                3},
+                      FlushCase{"fullBatch",
+                                [](Resources &) {
+                                    for (int i = 0; i < rl::BATCH_MAX_QUADS + 1; i++)
+                                        DrawRectangle(i % 90, 0, 1, 1, WHITE);
+                                },
+                                2}),
+    [](const auto &p) { return std::string(p.param.name); });
+
+TEST(RenderStats, UploadsOnlyTheVerticesUsed)
+{
+    Resources &r = Shared();
+    const RenderStats one = gfx::StatsOfFrame([&] { Quad(r.a, 0); });
+    const RenderStats three = gfx::StatsOfFrame([&] {
+        for (int i = 0; i < 3; i++) Quad(r.a, i);
+    });
+    EXPECT_GT(one.uploadedBytes, 0u);
+    EXPECT_EQ(three.uploadedBytes, 3 * one.uploadedBytes);
+}
+
+TEST(RenderStats, SteadyFramesSendNoUniformsAndBindNothingNew)
+{
+    Resources &r = Shared();
+    auto frame = [&] {
+        BeginTextureMode(r.target);
+        Quad(r.a, 0);
+        EndTextureMode();
+        BeginShaderMode(r.custom);
+        Quad(r.b, 0);
+        EndShaderMode();
+    };
+    gfx::StatsOfFrame(frame);
+    const RenderStats again = gfx::StatsOfFrame(frame);
+    EXPECT_EQ(again.drawCalls, 2u);
+    EXPECT_EQ(again.uniformUpdates, 0u);
+    // Into and out of the render texture: framebuffer and viewport, twice each; then
+    // per flush one program and one texture. Nothing is bound twice in a row.
+    EXPECT_EQ(again.stateChanges, 8u);
+}
+
+TEST(RenderStats, NewProjectionIsSentOncePerProgram)
+{
+    // The render texture (16 × 16) and the window have different projections, so
+    // one program drawing into both receives mvp twice per frame.
+    Resources &r = Shared();
+    auto frame = [&] {
+        BeginTextureMode(r.target);
+        Quad(r.a, 0);
+        EndTextureMode();
+        Quad(r.a, 0);
+    };
+    gfx::StatsOfFrame(frame);
+    const RenderStats stats = gfx::StatsOfFrame(frame);
+    EXPECT_EQ(stats.uniformUpdates, 2u);
+}
+
+} // namespace
