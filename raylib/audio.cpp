@@ -137,6 +137,7 @@ void CloseDeviceAtExit()
 
 void InitAudioDevice(void)
 {
+    if (rl::VirtualAudioOn()) return rl::OpenVirtualAudio();
     if (device) {
         TraceLog(LOG_WARNING, "AUDIO: Device is already initialized");
         return;
@@ -204,8 +205,9 @@ Sound LoadSound(const char *fileName)
     data->samples = std::move(decoded.samples);
     data->frames = decoded.frames;
     if (!device) {
-        TraceLog(LOG_WARNING, "SOUND: [%s] Loaded without an audio device: it cannot be played",
-                 fileName);
+        if (!rl::VirtualAudioOn())
+            TraceLog(LOG_WARNING,
+                     "SOUND: [%s] Loaded without an audio device: it cannot be played", fileName);
     } else if (!CreateAlObjects(data, fileName)) {
         delete data;
         return sound;
@@ -231,6 +233,7 @@ void UnloadSound(Sound sound)
 {
     rAudioBuffer *data = sound.stream.buffer;
     if (!data) return;
+    rl::ForgetVirtualSound(sound);
     if (device) ReleaseAlObjects(data);
     if (data->prev) data->prev->next = data->next;
     if (data->next) data->next->prev = data->prev;
@@ -241,6 +244,7 @@ void UnloadSound(Sound sound)
 
 void PlaySound(Sound sound)
 {
+    if (rl::VirtualAudioOn()) return rl::VirtualPlaySound(sound);
     rAudioBuffer *data = sound.stream.buffer;
     if (!data || !data->source) return;
     alSourceRewind(data->source);
@@ -250,6 +254,7 @@ void PlaySound(Sound sound)
 
 bool IsSoundPlaying(Sound sound)
 {
+    if (rl::VirtualAudioOn()) return rl::VirtualSoundPlaying(sound);
     rAudioBuffer *data = sound.stream.buffer;
     if (!data || !data->source) return false;
     ALint state = AL_STOPPED;
@@ -260,6 +265,7 @@ bool IsSoundPlaying(Sound sound)
 
 void SetSoundVolume(Sound sound, float volume)
 {
+    if (rl::VirtualAudioOn()) return rl::VirtualSoundVolume(sound, volume);
     rAudioBuffer *data = sound.stream.buffer;
     if (!data || !data->source) return;
     alSourcef(data->source, AL_GAIN, volume);

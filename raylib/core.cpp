@@ -36,7 +36,8 @@ struct Core {
     GLFWwindow *window = nullptr;
     int width = 0;
     int height = 0;
-    bool headless = false;
+    bool headless = false;    // SetHeadlessWindow: no visible window
+    bool surfaceless = false; // headless through EGL: no GLFW window at all
     bool virtualClock = false;
     bool f12Pressed = false;
     bool f12WithControl = false;
@@ -117,24 +118,9 @@ void WaitForDeadline()
     p.stats.spinSeconds += now - spinStart;
 }
 
-} // namespace
-
-namespace rl {
-
-int ScreenWidth() { return core.width; }
-int ScreenHeight() { return core.height; }
-double MonotonicSeconds() { return Now(); }
-bool IsWindowReady() { return core.window != nullptr; }
-
-} // namespace rl
-
-void SetHeadlessWindow(bool enabled) { core.headless = enabled; }
-
-void InitWindow(int width, int height, const char *title)
+// The GLFW window and its context, made current; hidden when headless.
+void OpenGlfwWindow(int width, int height, const char *title)
 {
-    TraceLog(LOG_INFO, "Initializing raylib %s", RAYLIB_VERSION);
-    core.startTime = Now();
-
     glfwSetErrorCallback(OnGlfwError);
     if (!glfwInit()) TraceLog(LOG_ERROR, "GLFW: Failed to initialize GLFW: %s", GlfwErrorText());
     TraceLog(LOG_INFO, "GLFW: Version %s", glfwGetVersionString());
@@ -177,6 +163,37 @@ void InitWindow(int width, int height, const char *title)
     glfwMakeContextCurrent(core.window);
     glfwSwapInterval(0);
     glfwSetKeyCallback(core.window, OnKey);
+}
+
+} // namespace
+
+namespace rl {
+
+int ScreenWidth() { return core.width; }
+int ScreenHeight() { return core.height; }
+double MonotonicSeconds() { return Now(); }
+bool IsWindowReady() { return core.window != nullptr || core.surfaceless; }
+
+} // namespace rl
+
+void SetHeadlessWindow(bool enabled) { core.headless = enabled; }
+
+void InitWindow(int width, int height, const char *title)
+{
+    TraceLog(LOG_INFO, "Initializing raylib %s", RAYLIB_VERSION);
+    core.startTime = Now();
+
+    // Headless: an EGL context with no X server at all; where that is unavailable,
+    // a GLFW window that is never shown.
+    core.surfaceless = core.headless && rl::OpenHeadlessContext(width, height);
+    if (core.surfaceless) {
+        core.width = width;
+        core.height = height;
+        TraceLog(LOG_INFO, "    > Render size:  %i x %i", width, height);
+    } else {
+        if (core.headless) TraceLog(LOG_INFO, "DISPLAY: Falling back to a hidden window");
+        OpenGlfwWindow(width, height, title);
+    }
 
     TraceLog(LOG_INFO, "GL: OpenGL device information:");
     TraceLog(LOG_INFO, "    > Vendor:   %s", (const char *)glGetString(GL_VENDOR));
@@ -198,12 +215,14 @@ void InitWindow(int width, int height, const char *title)
 
 void CloseWindow(void)
 {
-    if (core.window) {
+    if (core.window || core.surfaceless) {
         rl::ShutdownCaptureKeys();
         rl::UnloadDefaultFont();
         rl::ShutdownGraphics();
-        glfwDestroyWindow(core.window);
+        if (core.window) glfwDestroyWindow(core.window);
+        if (core.surfaceless) rl::CloseHeadlessContext();
         core.window = nullptr;
+        core.surfaceless = false;
     }
     glfwTerminate();
     TraceLog(LOG_INFO, "Window closed successfully");
@@ -211,6 +230,7 @@ void CloseWindow(void)
 
 bool WindowShouldClose(void)
 {
+    if (core.surfaceless) return false; // nothing can ask an off-screen frame to close
     if (!core.window) return true;
     // While minimised no frame runs: wait until the window is restored (or closed).
     while (glfwGetWindowAttrib(core.window, GLFW_ICONIFIED) && !glfwWindowShouldClose(core.window)) {
@@ -241,9 +261,12 @@ void EndDrawing(void)
 {
     rl::FlushBatch();
     rl::CaptureFrame(core.virtualClock ? core.pacing.virtualTime : Now() - core.startTime);
-    glfwSwapBuffers(core.window);
-
-    glfwPollEvents();
+    if (core.surfaceless) {
+        glFlush(); // nothing to present: hand the frame's work to the driver
+    } else {
+        glfwSwapBuffers(core.window);
+        glfwPollEvents();
+    }
     if (core.f12Pressed) {
         rl::HandleCaptureKeys(true, core.f12WithControl);
         core.f12Pressed = false;

@@ -79,6 +79,9 @@ Shader DefaultShader();
 // Binds program (0 = default) for a draw and sends mvp, texture0 = 0 and
 // colDiffuse = (1,1,1,1) where they differ from what the program last received.
 void PrepareProgram(unsigned int program, const float mvp[16]);
+// true when program draws vertices where the batcher put them (it was built with the
+// default vertex shader), so quads outside the render target can be left out.
+bool KeepsPixelPositions(unsigned int program);
 // Compiles fsSource with the default vertex shader and links the pair, then deletes
 // it. true on success; otherwise log (if given) receives the compiler or linker log.
 bool TryBuildProgram(const char *fsSource, std::string *log);
@@ -218,6 +221,15 @@ class StereoResampler {
 // AUDIO_SAMPLE_RATE), valid until UnloadSound; null with *frames = 0 for an empty
 // sound. The capture tool mixes these offline.
 const float *SoundSamples(Sound sound, unsigned *frames);
+
+// audio_virtual.cpp: playback on virtual playheads (SetVirtualAudio), which only
+// MixVirtualAudio moves. audio.cpp hands these calls over while the mode is on.
+bool VirtualAudioOn();
+void OpenVirtualAudio();
+void VirtualPlaySound(Sound sound);
+bool VirtualSoundPlaying(Sound sound);
+void VirtualSoundVolume(Sound sound, float volume);
+void ForgetVirtualSound(Sound sound); // before the sound's data goes
 
 } // namespace rl
 

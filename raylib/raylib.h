@@ -165,6 +165,7 @@ void BeginTextureMode(RenderTexture2D target);
 void EndTextureMode(void);
 void BeginShaderMode(Shader shader);
 void EndShaderMode(void);
+double GetTime(void); // seconds since InitWindow (the virtual clock when it is on)
 
 // ---------------------------------------------------------------------------
 // Log
@@ -252,6 +253,15 @@ void SetFrameReadback(FrameReadbackCallback callback, void *user);
 // EGL is unavailable.
 void SetHeadlessWindow(bool enabled);
 
+// Virtual audio, for rendering offline: call before InitAudioDevice. InitAudioDevice
+// then opens no device, and sounds play on a virtual playhead that only
+// MixVirtualAudio moves; IsSoundPlaying turns false once it has passed the end.
+void SetVirtualAudio(bool enabled);
+// Mixes the next `frames` stereo frames (44100 Hz, interleaved left/right floats) of
+// every playing sound, each times its volume, into stereoOut (overwritten), and
+// advances their playheads by as much.
+void MixVirtualAudio(float *stereoOut, int frames);
+
 // Counters of the GL work that the layer has done since InitWindow.
 typedef struct RenderStats {
     unsigned long long frames;         // EndDrawing calls
@@ -261,6 +271,15 @@ typedef struct RenderStats {
     unsigned long long uniformUpdates; // glUniform* calls
 } RenderStats;
 RenderStats GetRenderStats(void);
+
+// Cumulative figures of the frame limiter since InitWindow.
+typedef struct FramePacingStats {
+    unsigned long long frames;     // EndDrawing calls
+    unsigned long long lateFrames; // frames that ended past their deadline (not waited for)
+    double sleepSeconds;           // time spent asleep waiting for deadlines
+    double spinSeconds;            // time spent spinning just before deadlines
+} FramePacingStats;
+FramePacingStats GetFramePacingStats(void);
 
 #if defined(__cplusplus)
 }

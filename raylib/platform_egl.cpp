@@ -1,0 +1,155 @@
+// platform_egl.cpp - a headless OpenGL 3.3 core context with no X server: Mesa's
+// surfaceless EGL platform, rendering into an off-screen framebuffer.
+//
+// The framebuffer (RGBA8 colour + depth renderbuffers, the window's size) is bound
+// when OpenHeadlessContext returns, so the renderer takes it as the window's when
+// InitGraphics runs. Nothing is ever presented: the frame is read back from it.
+#include <epoxy/egl.h>
+#include <epoxy/gl.h>
+
+#include "internal.h"
+
+namespace {
+
+struct Headless {
+    EGLDisplay display = EGL_NO_DISPLAY;
+    EGLContext context = EGL_NO_CONTEXT;
+    GLuint fbo = 0;
+    GLuint color = 0;
+    GLuint depth = 0;
+} egl;
+
+const char *EglErrorText(EGLint error)
+{
+    switch (error) {
+    case EGL_SUCCESS:
+        return "success";
+    case EGL_NOT_INITIALIZED:
+        return "not initialized";
+    case EGL_BAD_ALLOC:
+        return "out of memory";
+    case EGL_BAD_ATTRIBUTE:
+        return "bad attribute";
+    case EGL_BAD_CONFIG:
+        return "bad config";
+    case EGL_BAD_CONTEXT:
+        return "bad context";
+    case EGL_BAD_DISPLAY:
+        return "bad display";
+    case EGL_BAD_MATCH:
+        return "bad match";
+    case EGL_BAD_PARAMETER:
+        return "bad parameter";
+    default:
+        return "unknown error";
+    }
+}
+
+// Logs why the headless context failed and releases what was made so far.
+bool Fail(const char *what)
+{
+    TraceLog(LOG_WARNING, "EGL: %s failed: %s", what, EglErrorText(eglGetError()));
+    rl::CloseHeadlessContext();
+    return false;
+}
+
+bool HasExtension(const char *list, const char *name)
+{
+    return list && epoxy_extension_in_string(list, name);
+}
+
+} // namespace
+
+namespace rl {
+
+bool OpenHeadlessContext(int width, int height)
+{
+    const char *clientExtensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
+    if (!HasExtension(clientExtensions, "EGL_EXT_platform_base") ||
+        !HasExtension(clientExtensions, "EGL_MESA_platform_surfaceless")) {
+        TraceLog(LOG_WARNING, "EGL: The surfaceless platform is not available");
+        return false;
+    }
+    egl.display =
+        eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    if (egl.display == EGL_NO_DISPLAY) return Fail("eglGetPlatformDisplayEXT");
+    EGLint major = 0, minor = 0;
+    if (!eglInitialize(egl.display, &major, &minor)) {
+        egl.display = EGL_NO_DISPLAY; // nothing to terminate
+        return Fail("eglInitialize");
+    }
+    if (!eglBindAPI(EGL_OPENGL_API)) return Fail("eglBindAPI");
+
+    const EGLint configAttributes[] = {EGL_RENDERABLE_TYPE,
+                                       EGL_OPENGL_BIT,
+                                       EGL_SURFACE_TYPE,
+                                       EGL_PBUFFER_BIT,
+                                       EGL_RED_SIZE,
+                                       8,
+                                       EGL_GREEN_SIZE,
+                                       8,
+                                       EGL_BLUE_SIZE,
+                                       8,
+                                       EGL_NONE};
+    EGLConfig config = nullptr;
+    EGLint configCount = 0;
+    if (!eglChooseConfig(egl.display, configAttributes, &config, 1, &configCount) ||
+        configCount < 1)
+        return Fail("eglChooseConfig");
+
+    const EGLint contextAttributes[] = {EGL_CONTEXT_MAJOR_VERSION,
+                                        3,
+                                        EGL_CONTEXT_MINOR_VERSION,
+                                        3,
+                                        EGL_CONTEXT_OPENGL_PROFILE_MASK,
+                                        EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
+                                        EGL_CONTEXT_OPENGL_FORWARD_COMPATIBLE,
+                                        EGL_TRUE,
+                                        EGL_NONE};
+    egl.context = eglCreateContext(egl.display, config, EGL_NO_CONTEXT, contextAttributes);
+    if (egl.context == EGL_NO_CONTEXT) return Fail("eglCreateContext");
+    // Surfaceless: the context is current without any drawable.
+    if (!eglMakeCurrent(egl.display, EGL_NO_SURFACE, EGL_NO_SURFACE, egl.context))
+        return Fail("eglMakeCurrent");
+
+    glGenFramebuffers(1, &egl.fbo);
+    glGenRenderbuffers(1, &egl.color);
+    glGenRenderbuffers(1, &egl.depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, egl.color);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, egl.depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, egl.fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, egl.color);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, egl.depth);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        TraceLog(LOG_WARNING, "EGL: The off-screen framebuffer (%i x %i) is incomplete", width,
+                 height);
+        CloseHeadlessContext();
+        return false;
+    }
+    glDrawBuffer(GL_COLOR_ATTACHMENT0);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    glViewport(0, 0, width, height);
+
+    TraceLog(LOG_INFO, "EGL: Surfaceless context, EGL %i.%i, %s", int(major), int(minor),
+             eglQueryString(egl.display, EGL_VENDOR));
+    TraceLog(LOG_INFO, "    > Off-screen framebuffer: %i x %i RGBA8 + depth", width, height);
+    return true;
+}
+
+void CloseHeadlessContext()
+{
+    if (egl.context != EGL_NO_CONTEXT) {
+        if (egl.fbo) glDeleteFramebuffers(1, &egl.fbo);
+        if (egl.color) glDeleteRenderbuffers(1, &egl.color);
+        if (egl.depth) glDeleteRenderbuffers(1, &egl.depth);
+        eglMakeCurrent(egl.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        eglDestroyContext(egl.display, egl.context);
+    }
+    if (egl.display != EGL_NO_DISPLAY) eglTerminate(egl.display);
+    egl = Headless{};
+}
+
+} // namespace rl

@@ -1,0 +1,87 @@
+// The layer's virtual audio: playheads that only MixVirtualAudio moves. No device,
+// no window.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "audio_fixtures.h"
+#include "internal.h"
+#include "test_support.h"
+
+namespace {
+
+class VirtualMixer : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite()
+    {
+        SetVirtualAudio(true);
+        InitAudioDevice();
+    }
+    void SetUp() override
+    {
+        // 1000 frames of a ramp, distinct per channel.
+        test::WriteFileBytes(dir.Join("s.ogg"),
+                             audio_test::EncodeOgg(44100, 2, 1000, [](long i, int ch) {
+                                 return float(i % 100) / 200.0f * (ch ? -1.0f : 1.0f);
+                             }));
+        sound = LoadSound(dir.Join("s.ogg").c_str());
+        samples = rl::SoundSamples(sound, &frames);
+        ASSERT_NE(samples, nullptr);
+    }
+    void TearDown() override { UnloadSound(sound); }
+
+    // Mixes n frames and checks them against the sound from frame `from` on, times gain
+    // (silence past the end).
+    void ExpectMix(int n, unsigned from, float gain)
+    {
+        std::vector<float> out(size_t(n) * 2, 123.0f);
+        MixVirtualAudio(out.data(), n);
+        for (int i = 0; i < 2 * n; i++) {
+            const size_t at = size_t(from) * 2 + size_t(i);
+            const float want = at < size_t(frames) * 2 ? samples[at] * gain : 0.0f;
+            ASSERT_EQ(out[size_t(i)], want) << "sample " << i << " from frame " << from;
+        }
+    }
+
+    test::TempDir dir;
+    Sound sound{};
+    const float *samples = nullptr;
+    unsigned frames = 0;
+};
+
+TEST_F(VirtualMixer, PlayheadMovesOnlyWithMixingAndStopsExactlyAtTheEnd)
+{
+    ASSERT_EQ(frames, 1000u);
+    EXPECT_FALSE(IsSoundPlaying(sound)); // before its first PlaySound
+    SetSoundVolume(sound, 0.7f);
+    PlaySound(sound);
+    EXPECT_TRUE(IsSoundPlaying(sound));
+    ExpectMix(735, 0, 0.7f);
+    EXPECT_TRUE(IsSoundPlaying(sound)); // 265 frames left
+    ExpectMix(265, 735, 0.7f);
+    EXPECT_FALSE(IsSoundPlaying(sound)); // ended on the last mixed frame
+    ExpectMix(10, 1000, 0.7f);           // silence, and it stays stopped
+    EXPECT_FALSE(IsSoundPlaying(sound));
+
+    PlaySound(sound); // from the beginning, volume kept
+    ExpectMix(100, 0, 0.7f);
+    PlaySound(sound); // while playing: back to the start
+    ExpectMix(1200, 0, 0.7f);
+    EXPECT_FALSE(IsSoundPlaying(sound));
+}
+
+TEST_F(VirtualMixer, EmptyAndUnloadedSoundsStaySilent)
+{
+    Sound empty{};
+    PlaySound(empty);
+    EXPECT_FALSE(IsSoundPlaying(empty));
+    PlaySound(sound);
+    UnloadSound(sound);
+    std::vector<float> out(20, 1.0f);
+    MixVirtualAudio(out.data(), 10);
+    EXPECT_EQ(out, std::vector<float>(20, 0.0f));
+    sound = LoadSound(dir.Join("s.ogg").c_str()); // for TearDown
+    EXPECT_FALSE(IsSoundPlaying(sound));
+}
+
+} // namespace

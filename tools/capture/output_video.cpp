@@ -1,0 +1,259 @@
+// output_video.cpp - an MP4 (H.264 + AAC) or WebM (VP9 + Opus) video through ffmpeg.
+//
+// Two steps, so that the frames never wait for the sound nor the sound for the
+// frames: while capturing, the raw frames go down a pipe to an ffmpeg that encodes
+// the picture alone into a temporary file, and the sound goes into a temporary WAV;
+// at the end a second ffmpeg copies the picture and encodes the sound into the
+// final container, under a temporary name that is then renamed into place.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "output_file.h"
+#include "outputs.h"
+#include "wav_format.h"
+
+extern char **environ;
+
+namespace capture {
+namespace {
+
+// The full path of ffmpeg in PATH, or empty.
+std::string FindFfmpeg()
+{
+    const char *path = std::getenv("PATH");
+    std::string dirs = path ? path : "/usr/bin:/bin";
+    size_t start = 0;
+    while (start <= dirs.size()) {
+        size_t end = dirs.find(':', start);
+        if (end == std::string::npos) end = dirs.size();
+        std::string dir = dirs.substr(start, end - start);
+        std::string candidate = (dir.empty() ? "." : dir) + "/ffmpeg";
+        if (access(candidate.c_str(), X_OK) == 0) return candidate;
+        start = end + 1;
+    }
+    return "";
+}
+
+// Starts argv; with stdinFd >= 0 the child reads that pipe end. Returns the pid or -1.
+pid_t Spawn(const std::vector<std::string> &args, int stdinFd, int closeFd)
+{
+    std::vector<char *> argv;
+    for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (stdinFd >= 0) {
+        posix_spawn_file_actions_adddup2(&actions, stdinFd, 0);
+        posix_spawn_file_actions_addclose(&actions, stdinFd);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    }
+    if (closeFd >= 0) posix_spawn_file_actions_addclose(&actions, closeFd);
+    pid_t pid = -1;
+    int result = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (result != 0) {
+        errno = result;
+        return -1;
+    }
+    return pid;
+}
+
+// Waits for pid; true when it exited with status 0.
+bool Reap(pid_t pid)
+{
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) return false;
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+class VideoOutput : public Output {
+  public:
+    VideoOutput(const std::string &path, const std::string &shown, const Options &options,
+                OutputKind k)
+        : target(path), shownPath(shown), force(options.force), kind(k)
+    {
+    }
+    ~VideoOutput() override { Abort(); }
+
+    bool Open(std::string *error) override
+    {
+        if (!CheckFileTarget(target, shownPath, force, error)) return false;
+        ffmpeg = FindFfmpeg();
+        if (ffmpeg.empty()) {
+            *error = "'" + shownPath +
+                     "' needs ffmpeg, which is not installed (Debian: " + "apt-get install ffmpeg)";
+            return false;
+        }
+        // Claim the temporary names now, so an unwritable folder is found at once.
+        if (!picture.Open(target + ".picture.mkv", shownPath, error) ||
+            !sound.Open(target + ".sound.wav", shownPath, error) ||
+            !muxed.Open(target, shownPath, error))
+            return false;
+        unsigned char header[WAV_HEADER_BYTES];
+        MakeWavHeader(header, 0);
+        if (!sound.Write(header, sizeof header)) return Failed(sound, error);
+        return true;
+    }
+
+    bool PutFrame(int, const unsigned char *rgba, int width, int height,
+                  std::string *error) override
+    {
+        if (encoder < 0 && !StartEncoder(width, height, error)) return false;
+        const char *bytes = reinterpret_cast<const char *>(rgba);
+        size_t left = size_t(width) * height * 4;
+        while (left > 0) {
+            ssize_t n = write(pipeFd, bytes, left);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                *error = "ffmpeg stopped taking frames for '" + shownPath + "'";
+                return false;
+            }
+            bytes += n;
+            left -= size_t(n);
+        }
+        return true;
+    }
+
+    bool PutAudio(const float *stereo, int frames, std::string *error) override
+    {
+        unsigned char pcm[SAMPLES_PER_FRAME * 4];
+        while (frames > 0) {
+            const int n = frames < SAMPLES_PER_FRAME ? frames : SAMPLES_PER_FRAME;
+            ToPcm16Le(stereo, 2 * n, pcm);
+            if (!sound.Write(pcm, size_t(n) * 4)) return Failed(sound, error);
+            soundBytes += uint32_t(n) * 4;
+            stereo += 2 * n;
+            frames -= n;
+        }
+        return true;
+    }
+
+    bool Finish(std::string *error) override
+    {
+        close(pipeFd);
+        pipeFd = -1;
+        const bool encoded = encoder > 0 && Reap(encoder);
+        encoder = -1;
+        if (!encoded) {
+            *error = "ffmpeg could not encode the picture of '" + shownPath + "'";
+            return false;
+        }
+        unsigned char header[WAV_HEADER_BYTES];
+        MakeWavHeader(header, soundBytes);
+        if (!sound.WriteAt(0, header, sizeof header)) return Failed(sound, error);
+
+        std::vector<std::string> args = {ffmpeg,      "-hide_banner",
+                                         "-loglevel", "error",
+                                         "-nostats",  "-y",
+                                         "-i",        picture.TempPath(),
+                                         "-i",        sound.TempPath(),
+                                         "-map",      "0:v:0",
+                                         "-map",      "1:a:0",
+                                         "-c:v",      "copy"};
+        if (kind == OutputKind::MP4) {
+            args.insert(args.end(),
+                        {"-c:a", "aac", "-b:a", "192k", "-movflags", "+faststart", "-f", "mp4"});
+        } else {
+            args.insert(args.end(), {"-c:a", "libopus", "-b:a", "160k", "-f", "webm"});
+        }
+        args.push_back(muxed.TempPath());
+        pid_t pid = Spawn(args, -1, -1);
+        if (pid < 0 || !Reap(pid)) {
+            *error = "ffmpeg could not put the sound into '" + shownPath + "'";
+            return false;
+        }
+        // ffmpeg wrote the file by its name; the descriptor only held the name.
+        if (!muxed.Publish(force, false, error)) return false;
+        picture.Discard();
+        sound.Discard();
+        return true;
+    }
+
+    void Abort() override
+    {
+        if (pipeFd >= 0) close(pipeFd);
+        pipeFd = -1;
+        if (encoder > 0) {
+            kill(encoder, SIGTERM);
+            Reap(encoder);
+        }
+        encoder = -1;
+        picture.Discard();
+        sound.Discard();
+        muxed.Discard();
+    }
+
+  private:
+    bool StartEncoder(int width, int height, std::string *error)
+    {
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) != 0) {
+            *error = std::string("cannot start ffmpeg: ") + std::strerror(errno);
+            return false;
+        }
+        const std::string size = std::to_string(width) + "x" + std::to_string(height);
+        std::vector<std::string> args = {ffmpeg,        "-hide_banner",
+                                         "-loglevel",   "error",
+                                         "-nostats",    "-y",
+                                         "-f",          "rawvideo",
+                                         "-pix_fmt",    "rgba",
+                                         "-video_size", size,
+                                         "-framerate",  std::to_string(FRAMES_PER_SECOND),
+                                         "-i",          "pipe:0",
+                                         "-an"};
+        if (kind == OutputKind::MP4) {
+            args.insert(args.end(), {"-c:v", "libx264", "-preset", "medium", "-crf", "18"});
+        } else {
+            args.insert(args.end(), {"-c:v", "libvpx-vp9", "-crf", "32", "-b:v", "0", "-deadline",
+                                     "good", "-cpu-used", "4", "-row-mt", "1"});
+        }
+        args.insert(args.end(), {"-pix_fmt", "yuv420p", "-f", "matroska", picture.TempPath()});
+        encoder = Spawn(args, fds[0], fds[1]);
+        close(fds[0]);
+        if (encoder < 0) {
+            close(fds[1]);
+            *error = "cannot start ffmpeg: " + std::string(std::strerror(errno));
+            return false;
+        }
+        pipeFd = fds[1];
+        return true;
+    }
+
+    bool Failed(const OutputFile &file, std::string *error)
+    {
+        *error = CannotWrite(file.TempPath(), file.ErrorNumber());
+        return false;
+    }
+
+    std::string target;
+    std::string shownPath;
+    bool force;
+    OutputKind kind;
+    std::string ffmpeg;
+    OutputFile picture, sound, muxed;
+    pid_t encoder = -1;
+    int pipeFd = -1;
+    uint32_t soundBytes = 0;
+};
+
+} // namespace
+
+std::unique_ptr<Output> MakeVideoOutput(const std::string &path, const std::string &shown,
+                                        const Options &options, OutputKind kind)
+{
+    return std::make_unique<VideoOutput>(path, shown, options, kind);
+}
+
+} // namespace capture
