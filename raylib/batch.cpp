@@ -11,7 +11,10 @@
 //   5. EndDrawing (FlushBatch), ClearBackground (which must not clear over quads
 //      that were recorded before it), reading the frame back, and deleting a
 //      texture or program that the recorded quads use.
-// Nothing else flushes. A flush uploads only the vertices recorded, with
+// Nothing else flushes. A quad that lies wholly outside the render target is not
+// recorded at all (it could not colour a pixel), as long as the program draws
+// vertices where they are put: one built with the default vertex shader. Such a
+// quad neither flushes nor counts. A flush uploads only the vertices recorded, with
 // glBufferSubData into a streaming buffer that is written front to back and
 // orphaned when it is full, so a draw never waits for the previous one.
 //
@@ -58,7 +61,9 @@ unsigned char *gRowBuffer = nullptr; // one row, for flipping the read-back fram
 // What the recorded quads are drawn with, and where.
 unsigned int gBatchTexture = 0;
 unsigned int gBatchProgram = 0;
+bool gCullOutside = false; // gBatchProgram keeps pixel positions
 unsigned int gTargetFbo = 0;
+int gTargetWidth = 0, gTargetHeight = 0;
 float gMvp[16];
 bool gInTextureMode = false;
 bool gDiscard = false; // texture mode on a render texture that does not exist
@@ -98,9 +103,31 @@ void SetViewport(int width, int height)
 void SetTarget(unsigned int fbo, int width, int height)
 {
     gTargetFbo = fbo;
+    gTargetWidth = width;
+    gTargetHeight = height;
     BindFramebuffer(fbo);
     SetViewport(width, height);
     SetOrtho(width, height);
+}
+
+void SetBatchProgram(unsigned int program)
+{
+    gBatchProgram = program;
+    gCullOutside = KeepsPixelPositions(program);
+}
+
+// true for a quad (corners x, y in pixels) that cannot touch the render target: no
+// pixel centre of the viewport lies within its bounding box.
+inline bool OutsideTarget(const float x[4], const float y[4])
+{
+    if (!gCullOutside) return false;
+    const float w = float(gTargetWidth), h = float(gTargetHeight);
+    // Plain comparisons, evaluated without branches: this runs for every quad.
+    const bool left = (x[0] <= 0.0f) & (x[1] <= 0.0f) & (x[2] <= 0.0f) & (x[3] <= 0.0f);
+    const bool right = (x[0] >= w) & (x[1] >= w) & (x[2] >= w) & (x[3] >= w);
+    const bool above = (y[0] <= 0.0f) & (y[1] <= 0.0f) & (y[2] <= 0.0f) & (y[3] <= 0.0f);
+    const bool below = (y[0] >= h) & (y[1] >= h) & (y[2] >= h) & (y[3] >= h);
+    return left | right | above | below;
 }
 
 // Room for one quad drawn with texture; null while drawing goes nowhere.
@@ -213,7 +240,7 @@ bool InitGraphics(int width, int height)
         return false;
     }
     gBatchTexture = gWhiteTexture;
-    gBatchProgram = DefaultShader().id;
+    SetBatchProgram(DefaultShader().id);
     gReady = true;
     SetTarget(gWindowFbo, gScreenWidth, gScreenHeight);
     gStats = RenderStats{};
@@ -310,7 +337,7 @@ void ForgetProgram(unsigned int id)
 {
     if (gBatchProgram == id) {
         FlushBatch();
-        gBatchProgram = DefaultShader().id;
+        SetBatchProgram(DefaultShader().id);
     }
     if (gBoundProgram == id) UseProgram(DefaultShader().id);
 }
@@ -389,22 +416,24 @@ void BeginShaderMode(Shader shader)
     const unsigned int program = shader.id ? shader.id : rl::DefaultShader().id;
     if (program == rl::gBatchProgram) return;
     rl::FlushBatch();
-    rl::gBatchProgram = program;
+    rl::SetBatchProgram(program);
 }
 
 void EndShaderMode(void)
 {
     if (!rl::gReady) return;
     rl::FlushBatch();
-    rl::gBatchProgram = rl::DefaultShader().id;
+    rl::SetBatchProgram(rl::DefaultShader().id);
 }
 
 void DrawRectangle(int posX, int posY, int width, int height, Color color)
 {
-    rl::Vertex *v = rl::NextQuad(rl::gWhiteTexture);
-    if (!v) return;
     const float x0 = float(posX), y0 = float(posY);
     const float x1 = float(posX) + float(width), y1 = float(posY) + float(height);
+    const float xs[4] = {x0, x0, x1, x1}, ys[4] = {y0, y1, y1, y0};
+    if (rl::OutsideTarget(xs, ys)) return;
+    rl::Vertex *v = rl::NextQuad(rl::gWhiteTexture);
+    if (!v) return;
     rl::PutVertex(&v[0], x0, y0, 0.0f, 0.0f, color);
     rl::PutVertex(&v[1], x0, y1, 0.0f, 1.0f, color);
     rl::PutVertex(&v[2], x1, y1, 1.0f, 1.0f, color);
@@ -415,8 +444,6 @@ void DrawTexturePro(Texture2D texture, Rectangle source, Rectangle dest, Vector2
                     float rotation, Color tint)
 {
     if (texture.id == 0 || texture.width <= 0 || texture.height <= 0) return;
-    rl::Vertex *v = rl::NextQuad(texture.id);
-    if (!v) return;
 
     // A negative source size mirrors: the same |size| texels, read the other way.
     const bool flipX = source.width < 0;
@@ -449,6 +476,9 @@ void DrawTexturePro(Texture2D texture, Rectangle source, Rectangle dest, Vector2
             y[i] = dest.y + px * s + py * c;
         }
     }
+    if (rl::OutsideTarget(x, y)) return;
+    rl::Vertex *v = rl::NextQuad(texture.id);
+    if (!v) return;
     rl::PutVertex(&v[0], x[0], y[0], u0, v0, tint);
     rl::PutVertex(&v[1], x[1], y[1], u0, v1, tint);
     rl::PutVertex(&v[2], x[2], y[2], u1, v1, tint);

@@ -6,8 +6,9 @@
 // Frame pacing. EndDrawing waits for an absolute deadline that advances by exactly
 // 1/fps per frame, so sleep errors never accumulate. It sleeps with
 // clock_nanosleep(TIMER_ABSTIME) until a margin before the deadline and spins the
-// rest. The margin follows the oversleep recently seen (a decaying maximum), so the
-// spin stays short on an idle machine and grows only when the kernel wakes us late.
+// rest. The margin follows the oversleep recently seen (a decaying maximum, capped
+// at 0.6 ms), so the spin stays short on an idle machine: a late wake-up costs at
+// most a fraction of a millisecond of accuracy, a long spin costs CPU every frame.
 // A frame that is already late is not waited for, and the timeline restarts from now.
 #include <epoxy/gl.h>
 #define GLFW_INCLUDE_NONE
@@ -26,7 +27,7 @@ namespace {
 struct Pacing {
     double target = 0;           // seconds per frame; 0 = no limit
     double deadline = 0;         // when the current frame may end
-    double margin = 0.0005;      // how long before the deadline the sleep ends
+    double margin = 0.0003;      // how long before the deadline the sleep ends
     double oversleep = 0.0002;   // decaying maximum of recent sleep overshoot
     double virtualTime = 0;      // the clock when the virtual clock is on
     FramePacingStats stats = {}; // cumulative figures for benchmarks
@@ -108,8 +109,8 @@ void WaitForDeadline()
         double woke = Now();
         double over = woke - wakeAt;
         p.stats.sleepSeconds += woke - now;
-        p.oversleep = std::max(over, p.oversleep * 0.98);
-        p.margin = std::clamp(p.oversleep + 0.0001, 0.0002, 0.002);
+        p.oversleep = std::max(over, p.oversleep * 0.9);
+        p.margin = std::clamp(p.oversleep + 0.00005, 0.0001, 0.0006);
         now = woke;
     }
 

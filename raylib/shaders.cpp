@@ -56,6 +56,7 @@ struct ProgramRecord {
     bool mvpSent = false;
     bool texture0Sent = false;
     bool colDiffuseSent = false;
+    bool pixelPositions = false; // built with the default vertex shader
     float mvp[16] = {};
 };
 constexpr int kMaxPrograms = 64;
@@ -225,7 +226,7 @@ bool InitShaders()
         return false;
     }
     FillLocations(gDefaultProgram, gDefaultLocs);
-    AddRecord(gDefaultProgram);
+    if (AddRecord(gDefaultProgram)) FindRecord(gDefaultProgram)->pixelPositions = true;
     TraceLog(LOG_INFO, "SHADER: [ID %u] Default shader loaded successfully", gDefaultProgram);
     return true;
 }
@@ -277,6 +278,13 @@ void PrepareProgram(unsigned int program, const float mvp[16])
         record->colDiffuseSent = true;
         stats.uniformUpdates++;
     }
+}
+
+bool KeepsPixelPositions(unsigned int program)
+{
+    if (program == 0) return true; // the default program
+    const ProgramRecord *record = FindRecord(program);
+    return record && record->pixelPositions;
 }
 
 bool TryBuildProgram(const char *fsSource, std::string *log)
@@ -333,6 +341,7 @@ Shader LoadShader(const char *vsFileName, const char *fsFileName)
                  files.c_str());
         return fallback;
     }
+    FindRecord(program)->pixelPositions = vsFileName == nullptr;
     int *locs = static_cast<int *>(std::malloc(sizeof(int) * SHADER_LOC_COUNT));
     if (!locs) {
         glDeleteProgram(program);

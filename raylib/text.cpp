@@ -7,7 +7,8 @@
 // DrawTextEx and characters the font lacks: the font's '?' is drawn instead when it
 // has one; otherwise the pen moves on by the width of a space (nothing when the font
 // has no space either). The first time a font meets such a character a WARNING names
-// the code and how many glyphs the font has.
+// the font's file, the code and how many glyphs the font has.
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
@@ -15,6 +16,38 @@
 #include "internal.h"
 
 namespace {
+
+// The fonts loaded from files, by their glyph tables, so that a later warning can name
+// the file. Fonts beyond the table's size are simply not named.
+struct FontSource {
+    const void *recs;
+    char name[160];
+    bool warnedMissing;
+};
+FontSource gFontSources[32];
+
+FontSource *FindFontSource(const void *recs)
+{
+    for (FontSource &entry : gFontSources) {
+        if (entry.recs != nullptr && entry.recs == recs) return &entry;
+    }
+    return nullptr;
+}
+
+void RememberFontSource(const void *recs, const char *name)
+{
+    FontSource *entry = nullptr;
+    for (FontSource &candidate : gFontSources) {
+        if (candidate.recs == nullptr) {
+            entry = &candidate;
+            break;
+        }
+    }
+    if (entry == nullptr) return;
+    entry->recs = recs;
+    std::snprintf(entry->name, sizeof entry->name, "%s", name);
+    entry->warnedMissing = false;
+}
 
 bool HasExtension(const char *fileName, const char *extension)
 {
@@ -94,6 +127,7 @@ Font FontFromImage(const Image &image, Color key, int firstChar, const char *sou
     font.texture = texture;
     font.recs = recs;
     font.chars = chars;
+    RememberFontSource(font.recs, source);
     TraceLog(LOG_INFO,
              "FONT: [%s] Font loaded successfully (%d glyphs, codes %d to %d, %d pixels high)",
              source, font.charsCount, firstChar, firstChar + font.charsCount - 1, font.baseSize);
@@ -112,20 +146,18 @@ int GlyphIndex(const Font &font, int code)
     return -1;
 }
 
-// One WARNING per font about characters it lacks; fonts are told apart by their tables.
+// One WARNING per font about characters it lacks, naming the font's file. Fonts not
+// loaded from a file (or beyond the table) stay quiet rather than repeat every frame.
 void WarnMissingGlyph(const Font &font, int code)
 {
-    static const void *warned[32];
-    static int warnedCount = 0;
-    for (int i = 0; i < warnedCount; i++) {
-        if (warned[i] == font.recs) return;
-    }
-    if (warnedCount == 32) return; // the table is full: stay quiet rather than repeat
-    warned[warnedCount++] = font.recs;
+    FontSource *source = FindFontSource(font.recs);
+    if (source == nullptr || source->warnedMissing) return;
+    source->warnedMissing = true;
     TraceLog(LOG_WARNING,
-             "FONT: Font with %d glyphs (codes %d to %d) has no glyph for code %d; further "
-             "missing codes in this font are not reported",
-             font.charsCount, font.chars[0].value, font.chars[font.charsCount - 1].value, code);
+             "FONT: [%s] Font with %d glyphs (codes %d to %d) has no glyph for code %d; "
+             "further missing codes in this font are not reported",
+             source->name, font.charsCount, font.chars[0].value,
+             font.chars[font.charsCount - 1].value, code);
 }
 
 } // namespace
@@ -162,6 +194,7 @@ Font LoadFont(const char *fileName)
 void UnloadFont(Font font)
 {
     if (rl::IsDefaultFont(font)) return; // CloseWindow frees it
+    if (FontSource *source = FindFontSource(font.recs)) source->recs = nullptr;
     if (font.texture.id != 0) UnloadTexture(font.texture);
     std::free(font.recs);
     std::free(font.chars);

@@ -14,6 +14,8 @@ packages=(
   xvfb xauth xdotool sox libsox-fmt-base vorbis-tools imagemagick gifsicle
   # sanitizers and fuzzing
   clang-14 libclang-rt-14-dev
+  # profiling (scripts/bench.sh --callgrind)
+  valgrind
 )
 
 missing=()

@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test under a private X server.
+# Installs what is missing, builds, and runs every test under a private X server:
+# first the normal build, then the same tests built with AddressSanitizer and
+# UndefinedBehaviorSanitizer (LeakSanitizer on), then each fuzz target for a
+# bounded time. Any test failure or sanitizer finding fails the run.
 #   bash scripts/test.sh
+#   FUZZ_SECONDS=600 bash scripts/test.sh     (longer fuzz runs; 0 skips them)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,3 +18,30 @@ cmake --build build -j "$jobs"
 export MESA_SHADER_CACHE_DISABLE=true
 xvfb-run -a -s "-screen 0 1280x1024x24" \
   ctest --test-dir build --output-on-failure --timeout 600 -j "$jobs"
+
+# ---- Second pass: the sanitizer build -------------------------------------------------
+# Every test binary and the intro it starts are instrumented. A finding ends the
+# process with a status of its own (ASan 66, LSan 23; UBSan aborts), which no test
+# takes for success. Mesa's driver stays loaded in test binaries (keep_swrast.cpp),
+# so leak reports can be read; tests/lsan.supp holds the few system-library leaks.
+# A failing test is run once more: LeakSanitizer's stop-the-world tracer now and then
+# crashes ("Tracer caught signal 11") while llvmpipe's threads exit under load. A real
+# finding is deterministic, fails both runs and so still fails the pass.
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DINTRO_SANITIZE=ON \
+  -DINTRO_BENCH=OFF >/dev/null
+cmake --build build-asan -j "$jobs"
+ASAN_OPTIONS="detect_leaks=1:exitcode=66:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1" \
+LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:exitcode=23" \
+UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+  xvfb-run -a -s "-screen 0 1280x1024x24" \
+  ctest --test-dir build-asan --output-on-failure --timeout 1800 -j "$jobs" \
+    --repeat until-pass:2
+
+# ---- Third pass: bounded fuzz runs ------------------------------------------------------
+fuzz_seconds="${FUZZ_SECONDS:-60}"
+if [ "$fuzz_seconds" -gt 0 ]; then
+  cmake -S tests/fuzz -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang-14 \
+    -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
+  cmake --build build-fuzz -j "$jobs"
+  xvfb-run -a -s "-screen 0 1280x1024x24" bash tests/fuzz/run.sh build-fuzz "$fuzz_seconds"
+fi

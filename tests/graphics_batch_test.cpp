@@ -175,4 +175,101 @@ TEST(RenderStats, NewProjectionIsSentOncePerProgram)
     EXPECT_EQ(stats.uniformUpdates, 2u);
 }
 
+// Quads wholly outside the render target are left out: they upload nothing, draw
+// nothing and do not split a run of quads. One whose bounding box reaches into the
+// target is kept whole.
+struct CullCase {
+    const char *name;
+    std::function<void(Resources &)> draw;
+    unsigned long long drawCalls;
+    unsigned long long quads; // quads uploaded
+};
+void PrintTo(const CullCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class CullTest : public ::testing::TestWithParam<CullCase> {};
+
+TEST_P(CullTest, LeavesOutOnlyQuadsThatCannotColourAPixel)
+{
+    Resources &r = Shared();
+    const RenderStats one = gfx::StatsOfFrame([&] { DrawRectangle(0, 0, 1, 1, WHITE); });
+    const RenderStats stats = gfx::StatsOfFrame([&] { GetParam().draw(r); });
+    EXPECT_EQ(stats.drawCalls, GetParam().drawCalls);
+    EXPECT_EQ(stats.uploadedBytes, GetParam().quads * one.uploadedBytes);
+}
+
+constexpr int W = gfx::kWindowWidth, H = gfx::kWindowHeight;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CullTest,
+    ::testing::Values(
+        CullCase{"leftOfWindow", [](Resources &) { DrawRectangle(-5, 10, 5, 5, WHITE); }, 0, 0},
+        CullCase{"rightOfWindow", [](Resources &) { DrawRectangle(W, 10, 5, 5, WHITE); }, 0, 0},
+        CullCase{"aboveWindow", [](Resources &) { DrawRectangle(10, -5, 5, 5, WHITE); }, 0, 0},
+        CullCase{"belowWindow", [](Resources &) { DrawRectangle(10, H, 5, 5, WHITE); }, 0, 0},
+        CullCase{"oneColumnInside", [](Resources &) { DrawRectangle(-5, 10, 6, 5, WHITE); }, 1, 1},
+        CullCase{"lastRowInside", [](Resources &) { DrawRectangle(10, H - 1, 5, 5, WHITE); }, 1, 1},
+        CullCase{"negativeSizeBackInside", [](Resources &) { DrawRectangle(2, 10, -5, 5, WHITE); },
+                 1, 1},
+        CullCase{"rotatedCornerReachesIn",
+                 [](Resources &r) {
+                     // Its box ends at x = -5 + 4·√2 ≈ 0.66 only because it is turned.
+                     DrawTexturePro(r.a, {0, 0, 1, 1}, {-5, 10, 8, 8}, {4, 4}, 45.0f, WHITE);
+                 },
+                 1, 1},
+        CullCase{"rotatedStillOutside",
+                 [](Resources &r) {
+                     DrawTexturePro(r.a, {0, 0, 1, 1}, {-6, 10, 8, 8}, {4, 4}, 45.0f, WHITE);
+                 },
+                 0, 0},
+        CullCase{"culledQuadDoesNotSplitARun",
+                 [](Resources &r) {
+                     Quad(r.a, 0);
+                     DrawTextureRec(r.b, {0, 0, 1, 1}, {-1, 0}, WHITE);
+                     Quad(r.a, 1);
+                 },
+                 1, 2},
+        CullCase{"renderTextureBoundsNotWindows",
+                 [](Resources &r) {
+                     BeginTextureMode(r.target); // 16 × 16
+                     DrawRectangle(16, 0, 4, 4, WHITE);
+                     DrawRectangle(15, 15, 4, 4, WHITE);
+                     EndTextureMode();
+                 },
+                 1, 1},
+        CullCase{"customFragmentShaderStillCulls",
+                 [](Resources &r) {
+                     BeginShaderMode(r.custom);
+                     DrawRectangle(-5, 10, 5, 5, WHITE);
+                     EndShaderMode();
+                 },
+                 0, 0}),
+    [](const auto &p) { return std::string(p.param.name); });
+
+TEST(Cull, CustomVertexShaderKeepsEveryQuad)
+{
+    // A vertex shader of its own may move vertices anywhere, so nothing is left out.
+    test::TempDir dir;
+    const std::string vs = dir.Join("shift.vs");
+    test::WriteFileText(vs, "#version 330\nin vec3 vertexPosition;\nin vec2 vertexTexCoord;\n"
+                            "in vec4 vertexColor;\nuniform mat4 mvp;\nout vec2 fragTexCoord;\n"
+                            "out vec4 fragColor;\nvoid main() { fragTexCoord = vertexTexCoord; "
+                            "fragColor = vertexColor; gl_Position = mvp * "
+                            "vec4(vertexPosition + vec3(20.0, 0.0, 0.0), 1.0); }\n");
+    Shader shift = LoadShader(vs.c_str(), nullptr);
+    ASSERT_NE(shift.id, rl::DefaultShader().id);
+    const test::Rgba frame = gfx::RenderFrame([&] {
+        ClearBackground(BLACK);
+        BeginShaderMode(shift);
+        DrawRectangle(-10, 10, 5, 5, Color{0, 0, 255, 255});
+        EndShaderMode();
+    });
+    // Moved 20 pixels right: columns 10 to 14 of rows 10 to 14.
+    EXPECT_EQ(frame.At(12, 12)[2], 255);
+    EXPECT_EQ(frame.At(9, 12)[2], 0);
+    UnloadShader(shift);
+}
+
 } // namespace

@@ -140,12 +140,14 @@ TEST_F(TextDraw, FixtureFontAtTwiceItsSize)
 // A code the font lacks (and no '?' to stand in) moves the pen as a space does.
 TEST_F(TextDraw, MissingCodeAdvancesLikeASpace)
 {
-    Font font = LoadFont(WriteFixtureFont(dir.Join("fixture.png")).c_str());
+    const std::string file = WriteFixtureFont(dir.Join("fixture.png"));
+    Font font = LoadFont(file.c_str());
     testing::internal::CaptureStdout();
     Frame frame = Render([&] { DrawTextEx(font, "~!", Vector2{10, 20}, 4, 1, WHITE); });
     std::string log = testing::internal::GetCapturedStdout();
-    EXPECT_NE(log.find("WARNING: FONT: Font with 3 glyphs (codes 32 to 34) has no glyph for "
-                       "code 126"),
+    // The warning names the font's file, so a too-short font can be traced to it.
+    EXPECT_NE(log.find("WARNING: FONT: [" + file +
+                       "] Font with 3 glyphs (codes 32 to 34) has no glyph for code 126"),
               std::string::npos)
         << log;
     ExpectOnly(frame, {{14, 20, 2, 4, WHITE, 15, 22, 1}}, 0);

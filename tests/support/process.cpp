@@ -373,6 +373,10 @@ template <typename Match> WindowId WaitForWindow(const Match &match, double time
     do {
         WindowId w = FindWindow(DefaultRootWindow(d), match, 0);
         if (w) {
+            // X reuses the ids of destroyed windows, so a window found now may carry
+            // the id of an earlier one: redirect it afresh. (Redirecting a window that
+            // is still ours again fails harmlessly.)
+            x.redirected.erase(w);
             Redirect(w);
             return w;
         }

@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# Builds the benchmarks (Release) and runs them under a private X server. They print
+# figures; nothing here passes or fails on a figure.
+#   bash scripts/bench.sh               frame cost, start-up, frame pacing, capture speed
+#   bash scripts/bench.sh --callgrind   also an instruction profile of 60 frames (slow)
+# Environment: INTRO_BENCH_BUILD_DIR (default build-bench), INTRO_BENCH_FRAMES (frames
+# per run, at least 1200), INTRO_BENCH_STARTUP_RUNS (default 7),
+# INTRO_CAPTURE_BENCH_FRAMES (default 300).
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+cd "$root"
+
+callgrind=0
+for arg in "$@"; do
+  case "$arg" in
+    --callgrind) callgrind=1 ;;
+    *) echo "usage: $0 [--callgrind]" >&2; exit 2 ;;
+  esac
+done
+
+bash scripts/setup.sh
+build="${INTRO_BENCH_BUILD_DIR:-build-bench}"
+frames="${INTRO_BENCH_FRAMES:-1200}"
+[ "$frames" -ge 1200 ] || frames=1200
+runs="${INTRO_BENCH_STARTUP_RUNS:-7}"
+
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+targets=(frame_bench startup_bench)
+known_targets="$(cmake --build "$build" --target help)"
+have_target() { grep -q "^$1:" <<<"$known_targets"; }
+have_target frame_pacing && targets+=(frame_pacing)
+have_target intro-capture && targets+=(intro-capture)
+cmake --build "$build" -j 2 --target "${targets[@]}"
+
+export MESA_SHADER_CACHE_DISABLE=true
+export ALSOFT_DRIVERS=null
+xrun() { xvfb-run -a -s "-screen 0 1280x1024x24" "$@"; }
+
+echo "bench: $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "bench: Mesa llvmpipe, no GPU: the figures are dominated by software rasterisation"
+
+echo
+echo "\$ xvfb-run ... $build/bench/frame_bench $frames"
+xrun "$build/bench/frame_bench" "$frames" | grep -v '^INFO: '
+
+echo
+echo "\$ xvfb-run ... $build/bench/startup_bench $runs"
+xrun "$build/bench/startup_bench" "$runs"
+
+if [ -x "$build/bench/frame_pacing" ]; then
+  echo
+  echo "\$ xvfb-run ... $build/bench/frame_pacing 20"
+  xrun "$build/bench/frame_pacing" 20 | grep -v '^INFO: '
+fi
+
+# Headless capture speed: intro-capture renders without any display (no DISPLAY, so
+# an EGL surfaceless context). Timed as whole processes, start-up included, once
+# into a folder of PNG frames and once into a WAV alone (frames still run).
+echo
+capture="$build/intro-capture"
+cap_frames="${INTRO_CAPTURE_BENCH_FRAMES:-300}"
+if [ -x "$capture" ]; then
+  out="$(mktemp -d)"
+  for target in frames capture.wav; do
+    echo "\$ env -u DISPLAY $capture --frames=$cap_frames -C $root $out/$target"
+    start=$(date +%s%N)
+    if env -u DISPLAY "$capture" --frames="$cap_frames" -C "$root" "$out/$target" >"$out/log.txt" 2>&1; then
+      end=$(date +%s%N)
+      awk -v f="$cap_frames" -v ns="$((end - start))" -v t="$target" \
+        'BEGIN { printf "intro-capture to %s: %d frames in %.2f s: %.1f frames per second\n", t, f, ns / 1e9, f / (ns / 1e9) }'
+    else
+      echo "intro-capture failed; its output:"; tail -n 20 "$out/log.txt"
+    fi
+  done
+  rm -rf "$out"
+else
+  echo "intro-capture: not built (tools/capture); no capture speed measured"
+fi
+
+if [ "$callgrind" -eq 1 ]; then
+  command -v valgrind >/dev/null || { echo "bench: valgrind is missing" >&2; exit 1; }
+  profile="$build/bench/callgrind.out"
+  echo
+  echo "\$ xvfb-run ... valgrind --tool=callgrind --toggle-collect='*ProfiledFrames*' $build/bench/frame_bench --profile 60"
+  xrun valgrind --tool=callgrind '--toggle-collect=*ProfiledFrames*' --callgrind-out-file="$profile" \
+    "$build/bench/frame_bench" --profile 60 >/dev/null 2>"$build/bench/callgrind.log"
+  callgrind_annotate --inclusive=yes "$profile" 2>/dev/null | head -n 40
+  echo "(instructions of 60 frames; the whole profile: callgrind_annotate $profile)"
+fi

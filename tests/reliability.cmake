@@ -1,0 +1,51 @@
+# Reliability: the bad-asset matrix and the machine's own failures, run against the
+# real intro binary; and the scene update alone over a million frames.
+
+add_library(reliability_fixtures STATIC ${CMAKE_CURRENT_SOURCE_DIR}/reliability_fixtures.cpp)
+target_compile_options(reliability_fixtures PRIVATE ${INTRO_WARNINGS})
+target_link_libraries(reliability_fixtures PUBLIC test_support)
+
+# The matrix is one binary; ctest runs it as one test per asset file, so the groups
+# can run side by side.
+add_executable(reliability_assets_test
+  ${CMAKE_CURRENT_SOURCE_DIR}/reliability_assets_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/support/keep_swrast.cpp)
+target_compile_options(reliability_assets_test PRIVATE ${INTRO_WARNINGS})
+target_link_libraries(reliability_assets_test PRIVATE reliability_fixtures GTest::gtest_main)
+add_dependencies(reliability_assets_test intro)
+foreach(group colormask:AllAssetsIntact actors kob mask bubble sound)
+  string(REPLACE ":" ";" names "${group}")
+  list(GET names 0 first)
+  set(filter "")
+  foreach(name ${names})
+    string(APPEND filter "Matrix/BadAsset.*/${name}*:")
+  endforeach()
+  add_test(NAME reliability_assets_${first}
+    COMMAND reliability_assets_test --gtest_filter=${filter}
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  set_tests_properties(reliability_assets_${first} PROPERTIES
+    ENVIRONMENT "${INTRO_TEST_ENV}" TIMEOUT 1200)
+endforeach()
+
+intro_test(reliability_failures_test
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/reliability_failures_test.cpp
+  TIMEOUT 900)
+add_dependencies(reliability_failures_test intro)
+
+intro_test(reliability_long_run_test
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/reliability_long_run_test.cpp
+  LIBS intro_scene recording_raylib
+  TIMEOUT 1800)
+
+# In the sanitizer build the programs that the process tests start (the intro and
+# the capture tool) keep Mesa's driver loaded too, as every test binary does, so
+# LeakSanitizer's report at their exit is meaningful (see support/keep_swrast.cpp).
+# The normal build's programs are untouched.
+if(INTRO_SANITIZE)
+  foreach(program intro intro-capture)
+    if(TARGET ${program})
+      target_sources(${program} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support/keep_swrast.cpp)
+      target_link_libraries(${program} PRIVATE ${CMAKE_DL_LIBS})
+    endif()
+  endforeach()
+endif()

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Runs the real intro for a while under a private X server and samples its resident
+# memory once a minute, to show that nothing grows over a long run.
+#   bash tools/long_run_rss.sh [minutes] [intro binary]
+# Prints one line per sample: minutes, VmRSS and VmHWM in KiB, threads, open files.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+minutes="${1:-30}"
+intro="$(realpath "${2:-$root/build/intro}")"
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+cp -r "$root/gfx" "$root/sfx" "$work/"
+cd "$work"
+
+export MESA_SHADER_CACHE_DISABLE=true ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}"
+export INTRO="$intro" MINUTES="$minutes"
+xvfb-run -a -s "-screen 0 1280x1024x24" bash -s <<'INNER'
+set -uo pipefail
+"$INTRO" >intro.log 2>&1 &
+pid=$!
+field() { awk -v k="$1:" '$1 == k { print $2 }' "/proc/$pid/status"; }
+sample() {
+  printf '%4d min  rss %7s KiB  hwm %7s KiB  threads %3s  fds %3s\n' "$1" \
+    "$(field VmRSS)" "$(field VmHWM)" "$(field Threads)" "$(ls /proc/$pid/fd | wc -l)"
+}
+sleep 5
+sample 0
+for m in $(seq 1 "$MINUTES"); do
+  sleep 60
+  kill -0 "$pid" 2>/dev/null || { echo "the intro ended early"; cat intro.log; exit 1; }
+  sample "$m"
+done
+wid="$(xdotool search --pid "$pid" 2>/dev/null | head -n 1)"
+xdotool key --window "$wid" Escape
+wait "$pid"
+status=$?
+echo "exit status $status; last log line: $(tail -n 1 intro.log)"
+grep -c '^WARNING\|^ERROR' intro.log | sed 's/^/warning and error lines: /'
+exit "$status"
+INNER
