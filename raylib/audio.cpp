@@ -206,8 +206,8 @@ Sound LoadSound(const char *fileName)
     data->frames = decoded.frames;
     if (!device) {
         if (!rl::VirtualAudioOn())
-            TraceLog(LOG_WARNING,
-                     "SOUND: [%s] Loaded without an audio device: it cannot be played", fileName);
+            TraceLog(LOG_WARNING, "SOUND: [%s] Loaded without an audio device: it cannot be played",
+                     fileName);
     } else if (!CreateAlObjects(data, fileName)) {
         delete data;
         return sound;

@@ -170,14 +170,29 @@ void OpenGlfwWindow(int width, int height, const char *title)
 
 namespace rl {
 
-int ScreenWidth() { return core.width; }
-int ScreenHeight() { return core.height; }
-double MonotonicSeconds() { return Now(); }
-bool IsWindowReady() { return core.window != nullptr || core.surfaceless; }
+int ScreenWidth()
+{
+    return core.width;
+}
+int ScreenHeight()
+{
+    return core.height;
+}
+double MonotonicSeconds()
+{
+    return Now();
+}
+bool IsWindowReady()
+{
+    return core.window != nullptr || core.surfaceless;
+}
 
 } // namespace rl
 
-void SetHeadlessWindow(bool enabled) { core.headless = enabled; }
+void SetHeadlessWindow(bool enabled)
+{
+    core.headless = enabled;
+}
 
 void InitWindow(int width, int height, const char *title)
 {
@@ -200,7 +215,8 @@ void InitWindow(int width, int height, const char *title)
     TraceLog(LOG_INFO, "    > Vendor:   %s", (const char *)glGetString(GL_VENDOR));
     TraceLog(LOG_INFO, "    > Renderer: %s", (const char *)glGetString(GL_RENDERER));
     TraceLog(LOG_INFO, "    > Version:  %s", (const char *)glGetString(GL_VERSION));
-    TraceLog(LOG_INFO, "    > GLSL:     %s", (const char *)glGetString(GL_SHADING_LANGUAGE_VERSION));
+    TraceLog(LOG_INFO, "    > GLSL:     %s",
+             (const char *)glGetString(GL_SHADING_LANGUAGE_VERSION));
 
     if (!rl::InitGraphics(width, height)) {
         TraceLog(LOG_ERROR, "GL: The context does not support OpenGL 3.3 core (got %s)",
@@ -234,7 +250,8 @@ bool WindowShouldClose(void)
     if (core.surfaceless) return false; // nothing can ask an off-screen frame to close
     if (!core.window) return true;
     // While minimised no frame runs: wait until the window is restored (or closed).
-    while (glfwGetWindowAttrib(core.window, GLFW_ICONIFIED) && !glfwWindowShouldClose(core.window)) {
+    while (glfwGetWindowAttrib(core.window, GLFW_ICONIFIED) &&
+           !glfwWindowShouldClose(core.window)) {
         glfwWaitEvents();
         core.pacing.deadline = Now();
     }
@@ -248,7 +265,10 @@ void SetTargetFPS(int fps)
              core.pacing.target * 1000.0);
 }
 
-void SetVirtualClock(bool enabled) { core.virtualClock = enabled; }
+void SetVirtualClock(bool enabled)
+{
+    core.virtualClock = enabled;
+}
 
 double GetTime(void)
 {
@@ -256,7 +276,10 @@ double GetTime(void)
     return Now() - core.startTime;
 }
 
-void BeginDrawing(void) { rl::BeginFrameGraphics(); }
+void BeginDrawing(void)
+{
+    rl::BeginFrameGraphics();
+}
 
 void EndDrawing(void)
 {
@@ -282,4 +305,7 @@ void EndDrawing(void)
     WaitForDeadline();
 }
 
-FramePacingStats GetFramePacingStats(void) { return core.pacing.stats; }
+FramePacingStats GetFramePacingStats(void)
+{
+    return core.pacing.stats;
+}

@@ -40,7 +40,7 @@ void CountFrame();
 
 // GL state that several files touch goes through these, so the batcher's record of
 // what is bound stays true and RenderStats counts every real bind.
-void BindTexture(unsigned int id);   // on texture unit 0
+void BindTexture(unsigned int id); // on texture unit 0
 void UseProgram(unsigned int id);
 // Call before deleting a texture or program: draws pending quads that use it and
 // drops it from the record of what is bound (a deleted program in shader mode
@@ -184,7 +184,7 @@ constexpr unsigned MAX_SOUND_SECONDS = 600;
 struct DecodedSound {
     std::vector<float> samples;
     unsigned frames = 0;
-    long fileRate = 0;    // the file's own format (its first link's), for the log
+    long fileRate = 0; // the file's own format (its first link's), for the log
     int fileChannels = 0;
 };
 // Decodes an OGG Vorbis file into out, converted to stereo and resampled to
@@ -207,13 +207,13 @@ class StereoResampler {
 
   private:
     void Produce(bool ended);
-    std::vector<float> window_;      // input frames from base_ on
-    unsigned long long base_ = 0;    // absolute index of window_'s first frame
+    std::vector<float> window_;   // input frames from base_ on
+    unsigned long long base_ = 0; // absolute index of window_'s first frame
     unsigned long long inFrames_ = 0;
-    unsigned long long next_ = 0;    // next output frame
+    unsigned long long next_ = 0; // next output frame
     unsigned inRate_ = 1, outRate_ = 1;
-    double cutoff_ = 1;              // filter cutoff, relative to the input's Nyquist
-    long long halfWidth_ = 0;        // taps on each side, in input frames
+    double cutoff_ = 1;       // filter cutoff, relative to the input's Nyquist
+    long long halfWidth_ = 0; // taps on each side, in input frames
     std::vector<float> *out_ = nullptr;
 };
 

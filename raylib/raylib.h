@@ -76,8 +76,8 @@ typedef struct RenderTexture {
 typedef RenderTexture RenderTexture2D;
 
 typedef struct CharInfo {
-    int value;    // character code
-    int offsetX;  // drawing offset from the pen
+    int value;   // character code
+    int offsetX; // drawing offset from the pen
     int offsetY;
     int advanceX; // pen advance; 0 means "use the glyph rectangle's width"
     Image image;  // glyph pixels (empty in this layer: glyphs live in the font texture)
@@ -104,7 +104,7 @@ typedef struct AudioStream {
     unsigned int sampleRate; // samples per second
     unsigned int sampleSize; // bits per sample
     unsigned int channels;
-    rAudioBuffer *buffer;    // null for an empty sound
+    rAudioBuffer *buffer; // null for an empty sound
 } AudioStream;
 
 // A sound decoded whole into memory.
@@ -137,15 +137,22 @@ typedef enum {
     PIXELFORMAT_UNCOMPRESSED_R8G8B8A8
 } PixelFormat;
 
-typedef enum { KEY_ESCAPE = 256, KEY_F12 = 301, KEY_LEFT_CONTROL = 341, KEY_RIGHT_CONTROL = 345 } KeyboardKey;
+typedef enum {
+    KEY_ESCAPE = 256,
+    KEY_F12 = 301,
+    KEY_LEFT_CONTROL = 341,
+    KEY_RIGHT_CONTROL = 345
+} KeyboardKey;
 
 // ---------------------------------------------------------------------------
 // Colours
 // ---------------------------------------------------------------------------
-#define WHITE CLITERAL(Color){255, 255, 255, 255}
-#define BLACK CLITERAL(Color){0, 0, 0, 255}
-#define BLANK CLITERAL(Color){0, 0, 0, 0}
+// clang-format off
+#define WHITE   CLITERAL(Color){255, 255, 255, 255}
+#define BLACK   CLITERAL(Color){0, 0, 0, 255}
+#define BLANK   CLITERAL(Color){0, 0, 0, 0}
 #define MAGENTA CLITERAL(Color){255, 0, 255, 255}
+// clang-format on
 
 #if defined(__cplusplus)
 extern "C" {
@@ -244,8 +251,7 @@ void SetVirtualClock(bool enabled);
 // Called by EndDrawing with the finished frame, after the last flush and before the
 // buffer swap: width × height RGBA8 pixels, rows from the top, alpha forced to 255.
 // The pointer is valid only during the call. Pass null to remove the callback.
-typedef void (*FrameReadbackCallback)(const unsigned char *rgba, int width, int height,
-                                      void *user);
+typedef void (*FrameReadbackCallback)(const unsigned char *rgba, int width, int height, void *user);
 void SetFrameReadback(FrameReadbackCallback callback, void *user);
 
 // Makes the next InitWindow render without a visible window: an EGL surfaceless

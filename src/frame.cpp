@@ -8,7 +8,7 @@ void RunFrame(void)
     BeginDrawing();
     ClearBackground(BACKDROP_COLOR);
 
-    DrawTileGrid();     // with the drift values of the previous frame
+    DrawTileGrid();      // with the drift values of the previous frame
     AdvanceSceneClock(); // every later step sees the new clock
 
     DrawCanvasPass();

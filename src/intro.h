@@ -11,9 +11,13 @@
 #define ScreenHeight 480
 
 // ---- Colours ----------------------------------------------------------------------
-#define BACKDROP_COLOR CLITERAL(Color){20, 28, 48, 255}    // clear colour, tile ring, masks
-#define TILE_INNER_COLOR CLITERAL(Color){25, 36, 62, 255}  // the tile's inner square
-#define CANVAS_FILL_COLOR CLITERAL(Color){72, 97, 125, 255} // canvas fill and wave bars
+// The clear colour, the tile's ring and the masks; the tile's inner square; the canvas
+// fill and the wave bars.
+// clang-format off
+#define BACKDROP_COLOR    CLITERAL(Color){20, 28, 48, 255}
+#define TILE_INNER_COLOR  CLITERAL(Color){25, 36, 62, 255}
+#define CANVAS_FILL_COLOR CLITERAL(Color){72, 97, 125, 255}
+// clang-format on
 
 // ---- Resource slots (startup.cpp) ---------------------------------------------------
 extern Shader colorMaskShader;
@@ -30,12 +34,12 @@ extern Texture2D tileTexture;
 // pi/180 as a single-precision value widened to double.
 #define DEG_TO_RAD ((double)0.017453292f)
 
-extern double sceneClock;  // degrees, +2 per frame
-extern int scrollOffset;   // pixels, +4 per frame, wraps past 14000
-extern float scrollHue;    // degrees, +0.25 per frame, wraps past 360
-extern double tileShiftX;  // pixels, +0.5 per frame, wraps at 64
-extern double tileShiftY;  // pixels, -0.5 per frame, wraps at 0
-extern double tileAngle;   // degrees, +1 per frame
+extern double sceneClock; // degrees, +2 per frame
+extern int scrollOffset;  // pixels, +4 per frame, wraps past 14000
+extern float scrollHue;   // degrees, +0.25 per frame, wraps past 360
+extern double tileShiftX; // pixels, +0.5 per frame, wraps at 64
+extern double tileShiftY; // pixels, -0.5 per frame, wraps at 0
+extern double tileAngle;  // degrees, +1 per frame
 
 void DrawTileGrid(void);
 void AdvanceSceneClock(void);
@@ -53,16 +57,16 @@ void DrawShaderPass(void);
 #define ACTOR_FADING 2
 
 typedef struct Actor {
-    float x;     // foot point, canvas pixels
+    float x; // foot point, canvas pixels
     float y;
-    float lift;  // height above the foot point
-    float vx;    // canvas pixels per frame; negative walks left
+    float lift; // height above the foot point
+    float vx;   // canvas pixels per frame; negative walks left
     float vy;
     float alpha; // opacity 0..1
     float angle; // degrees about the foot point
     float spareFloat;
     int spareInt1;
-    int state;   // ACTOR_IDLE, ACTOR_WALKING or ACTOR_FADING
+    int state; // ACTOR_IDLE, ACTOR_WALKING or ACTOR_FADING
     int spareInt2;
     int frame;      // walk cell, 0 or 1
     int frameTimer; // updates since the cell last changed
