@@ -90,21 +90,21 @@ std::string Absolute(const std::string &path, const std::string &cwd)
     return path[0] == '/' ? path : cwd + "/" + path;
 }
 
-std::unique_ptr<Output> MakeOutput(const OutputSpec &spec, const std::string &path,
+std::unique_ptr<Output> MakeOutput(const OutputRequest &request, const std::string &path,
                                    const Options &options)
 {
-    switch (spec.kind) {
+    switch (request.kind) {
     case OutputKind::GIF:
-        return MakeGifOutput(path, spec.path, options);
+        return MakeGifOutput(path, request.path, options);
     case OutputKind::WAV:
-        return MakeWavOutput(path, spec.path, options);
+        return MakeWavOutput(path, request.path, options);
     case OutputKind::MP4:
     case OutputKind::WEBM:
-        return MakeVideoOutput(path, spec.path, options, spec.kind);
+        return MakeVideoOutput(path, request.path, options, request.kind);
     case OutputKind::PNG_FOLDER:
         break;
     }
-    return MakePngFolderOutput(path, spec.path, options);
+    return MakePngFolderOutput(path, request.path, options);
 }
 
 } // namespace
@@ -133,8 +133,8 @@ int main(int argc, char **argv)
         return Fail(std::string("cannot read the working directory: ") + std::strerror(errno));
     std::atexit(AbortOutputs);
     InstallSignals();
-    for (const OutputSpec &spec : options.outputs) {
-        outputs.push_back(MakeOutput(spec, Absolute(spec.path, cwd), options));
+    for (const OutputRequest &request : options.outputs) {
+        outputs.push_back(MakeOutput(request, Absolute(request.path, cwd), options));
         if (!outputs.back()->Open(&error)) return Fail(error);
     }
     if (!options.assetsDir.empty() && chdir(options.assetsDir.c_str()) != 0)
@@ -182,8 +182,8 @@ int main(int argc, char **argv)
 
     if (!options.quiet) {
         std::string names;
-        for (const OutputSpec &spec : options.outputs)
-            names += (names.empty() ? "" : ", ") + spec.path;
+        for (const OutputRequest &request : options.outputs)
+            names += (names.empty() ? "" : ", ") + request.path;
         std::fprintf(stderr, "%s: %d frames (%.2f s of the intro) in %.1f s, %.1f frames/s: %s\n",
                      kProgram, options.frames, options.frames / double(FRAMES_PER_SECOND), seconds,
                      seconds > 0 ? total / seconds : 0.0, names.c_str());

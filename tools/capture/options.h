@@ -15,7 +15,7 @@ constexpr int DEFAULT_GIF_STEP = 2; // 30 fps: GIF delays are whole 1/100 s
 
 enum class OutputKind { PNG_FOLDER, GIF, WAV, MP4, WEBM };
 
-struct OutputSpec {
+struct OutputRequest {
     OutputKind kind = OutputKind::PNG_FOLDER;
     std::string path; // as given on the command line
 };
@@ -29,7 +29,7 @@ struct Options {
     std::string assetsDir; // empty: the working directory
     bool force = false;
     bool quiet = false;
-    std::vector<OutputSpec> outputs;
+    std::vector<OutputRequest> outputs;
 };
 
 enum class ParseResult { RUN, HELP, VERSION, ERROR };
