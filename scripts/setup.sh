@@ -12,6 +12,8 @@ packages=(
   libgl1-mesa-dri libegl-mesa0 libopenal1
   # test
   xvfb xauth xdotool sox libsox-fmt-base vorbis-tools imagemagick gifsicle
+  # intro-capture's MP4/WebM output, and its test
+  ffmpeg
   # sanitizers and fuzzing
   clang-14 libclang-rt-14-dev
   # profiling (scripts/bench.sh --callgrind)

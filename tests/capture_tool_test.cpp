@@ -344,7 +344,8 @@ TEST(CaptureTool, VideoHasItsFramesAndSound)
                       "stream=codec_type,nb_read_frames,width,height", "-of", "csv=p=0",
                       dir.Join("out.mp4")},
                      120, &probe);
-    EXPECT_NE(probe.find("720,480,video,30"), std::string::npos) << probe;
+    // ffprobe prints the fields in its own order: type, width, height, frames.
+    EXPECT_NE(probe.find("video,720,480,30"), std::string::npos) << probe;
     EXPECT_NE(probe.find("audio"), std::string::npos) << probe;
     EXPECT_EQ(Listing(dir.path), std::vector<std::string>{"out.mp4"});
 }
