@@ -275,22 +275,6 @@ CpuTimes ReadCpuTimes()
     return t;
 }
 
-// ---- Statistics --------------------------------------------------------------------
-double Quantile(std::vector<double> values, double fraction)
-{
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    size_t index = size_t(fraction * double(values.size() - 1) + 0.5);
-    return values[std::min(index, values.size() - 1)];
-}
-
-double Mean(const std::vector<double> &values)
-{
-    double sum = 0;
-    for (double v : values) sum += v;
-    return values.empty() ? 0 : sum / double(values.size());
-}
-
 // ---- Time inside the driver ----------------------------------------------------------
 namespace {
 DriverTime gDriver[DRIVER_CATEGORIES];

@@ -12,6 +12,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "stats.h"
+
 namespace bench {
 
 // ---- Clocks ----------------------------------------------------------------------
@@ -24,11 +26,6 @@ struct CpuTimes {
     double process = 0; // RUSAGE_SELF: every thread of the process
 };
 CpuTimes ReadCpuTimes();
-
-// ---- Statistics ------------------------------------------------------------------
-// The value below which the given fraction of the samples lie (nearest rank).
-double Quantile(std::vector<double> values, double fraction);
-double Mean(const std::vector<double> &values);
 
 // ---- Heap allocations ------------------------------------------------------------
 // malloc, calloc, realloc, the aligned allocators and operator new are counted in

@@ -16,30 +16,18 @@
 #include <vector>
 
 #include "intro.h"
+#include "stats.h"
 
 namespace {
+
+using bench::Mean;
+using bench::Quantile;
 
 double ClockSeconds(clockid_t clock)
 {
     timespec ts;
     clock_gettime(clock, &ts);
     return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
-
-// The value below which the given fraction of the sorted samples lie.
-double Quantile(std::vector<double> values, double fraction)
-{
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    size_t index = size_t(fraction * double(values.size() - 1) + 0.5);
-    return values[std::min(index, values.size() - 1)];
-}
-
-double Mean(const std::vector<double> &values)
-{
-    double sum = 0;
-    for (double v : values) sum += v;
-    return values.empty() ? 0 : sum / double(values.size());
 }
 
 void PrintRow(const char *name, const std::vector<double> &seconds, double scale, const char *unit)
