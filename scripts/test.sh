@@ -24,18 +24,19 @@ xvfb-run -a -s "-screen 0 1280x1024x24" \
 # process with a status of its own (ASan 66, LSan 23; UBSan aborts), which no test
 # takes for success. Mesa's driver stays loaded in test binaries (keep_swrast.cpp),
 # so leak reports can be read; tests/lsan.supp holds the few system-library leaks.
-# A failing test is run once more: LeakSanitizer's stop-the-world tracer now and then
-# crashes ("Tracer caught signal 11") while llvmpipe's threads exit under load. A real
-# finding is deterministic, fails both runs and so still fails the pass.
+# intercept_tls_get_addr=0: the sanitizer runtime of GCC 12 sizes a library's dynamic
+# TLS block by a header that glibc 2.36 no longer writes. When a block happens to sit
+# 16 bytes into a page, it reads garbage bounds, and the leak check at exit crashes
+# ("Tracer caught signal 11") scanning them. Without the interceptor the blocks are
+# still found, as heap memory that the thread's DTV points to.
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DINTRO_SANITIZE=ON \
   -DINTRO_BENCH=OFF >/dev/null
 cmake --build build-asan -j "$jobs"
-ASAN_OPTIONS="detect_leaks=1:exitcode=66:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1" \
+ASAN_OPTIONS="detect_leaks=1:exitcode=66:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:intercept_tls_get_addr=0" \
 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:exitcode=23" \
 UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
   xvfb-run -a -s "-screen 0 1280x1024x24" \
-  ctest --test-dir build-asan --output-on-failure --timeout 1800 -j "$jobs" \
-    --repeat until-pass:2
+  ctest --test-dir build-asan --output-on-failure --timeout 1800 -j "$jobs"
 
 # ---- Third pass: bounded fuzz runs ------------------------------------------------------
 fuzz_seconds="${FUZZ_SECONDS:-60}"

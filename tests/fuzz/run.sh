@@ -12,6 +12,9 @@ shift 2
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=(image_font png_load ogg_load shader_load)
 
+# The runtime's dynamic-TLS tracking misreads glibc 2.36's blocks and can crash the
+# leak check (see scripts/test.sh); leaks are found without it.
+export ASAN_OPTIONS="intercept_tls_get_addr=0:${ASAN_OPTIONS:-}"
 export LSAN_OPTIONS="suppressions=$here/../lsan.supp:${LSAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
 export MESA_SHADER_CACHE_DISABLE=true ALSOFT_DRIVERS=null
