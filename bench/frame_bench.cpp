@@ -129,8 +129,7 @@ namespace {
 // One loop pass of the intro's main(): keep the sound going, run a frame.
 bool LoopPass()
 {
-    if (!IsSoundPlaying(inviteSound)) PlaySound(inviteSound);
-    RunFrame();
+    RunLoopPass();
     return !WindowShouldClose();
 }
 

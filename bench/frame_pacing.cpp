@@ -65,8 +65,7 @@ int main(int argc, char **argv)
     double start = 0, last = 0, lastMain = 0, lastProcess = 0;
     FramePacingStats lastStats = {};
     while (true) {
-        if (!IsSoundPlaying(inviteSound)) PlaySound(inviteSound);
-        RunFrame();
+        RunLoopPass();
         frame++;
 
         double now = ClockSeconds(CLOCK_MONOTONIC);

@@ -188,8 +188,7 @@ int RunOnce(double spawnTime, int resultFd)
     StartIntro();
     const double started = WallSeconds();
     // The intro's first loop pass.
-    if (!IsSoundPlaying(inviteSound)) PlaySound(inviteSound);
-    RunFrame();
+    RunLoopPass();
     const double firstPass = WallSeconds();
 
     using namespace bench;

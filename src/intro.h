@@ -22,7 +22,7 @@
 // ---- Resource slots (startup.cpp) ---------------------------------------------------
 extern Shader colorMaskShader;
 extern Texture2D actorSheet;
-extern Texture2D emblemTexture;
+extern Texture2D emblemTexture; // loaded and released with the others, but never drawn
 extern Texture2D maskTexture;
 extern Font bubbleFont;
 extern RenderTexture2D canvas;
@@ -56,6 +56,9 @@ void DrawShaderPass(void);
 #define ACTOR_WALKING 1
 #define ACTOR_FADING 2
 
+// lift, vy, angle and the three spare fields never change from what spawn and reset
+// set; they stay because they are the record's data model (lift, vy and angle are
+// read where a figure moves and is drawn).
 typedef struct Actor {
     float x; // foot point, canvas pixels
     float y;
@@ -90,6 +93,8 @@ void DrawScroller(void);
 // ---- Start-up, frame and release (startup.cpp, frame.cpp) ----------------------------
 // Start-up steps: window, audio, assets, canvas, tile, pool, at-exit release, volume.
 void StartIntro(void);
+// One pass of the main loop: restart the sound if it has ended, then RunFrame.
+void RunLoopPass(void);
 // One frame: update the scene and draw it.
 void RunFrame(void);
 // Releases the resources in their fixed order and closes the window; runs at exit.

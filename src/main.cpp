@@ -7,9 +7,7 @@ int main(void)
     StartIntro();
 
     while (true) {
-        // Tested once per pass, so the sound restarts at most one frame after it ends.
-        if (!IsSoundPlaying(inviteSound)) PlaySound(inviteSound);
-        RunFrame();
+        RunLoopPass();
         if (WindowShouldClose()) break;
     }
 

@@ -22,8 +22,7 @@ void UseVirtualAudio()
 
 void RunCapturedFrame(float *stereo)
 {
-    if (!IsSoundPlaying(inviteSound)) PlaySound(inviteSound);
-    RunFrame();
+    RunLoopPass();
     MixVirtualAudio(stereo, SAMPLES_PER_FRAME);
 }
 
