@@ -22,7 +22,7 @@ xvfb-run -a -s "-screen 0 1280x1024x24" \
 # ---- Second pass: the sanitizer build -------------------------------------------------
 # Every test binary and the intro it starts are instrumented. A finding ends the
 # process with a status of its own (ASan 66, LSan 23; UBSan aborts), which no test
-# takes for success. Mesa's driver stays loaded in test binaries (keep_swrast.cpp),
+# takes for success. Mesa's driver stays loaded in test binaries (tools/sanitizer/keep_swrast.cpp),
 # so leak reports can be read; tests/lsan.supp holds the few system-library leaks.
 # intercept_tls_get_addr=0: the sanitizer runtime of GCC 12 sizes a library's dynamic
 # TLS block by a header that glibc 2.36 no longer writes. When a block happens to sit

@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "internal.h"
 #include "process.h"
 #include "test_support.h"
+#include "text/text.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "internal.h"
+#include "gfx/programs.h"
 #include "test_support.h"
 
 namespace {

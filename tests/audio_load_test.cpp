@@ -1,4 +1,5 @@
-// audio_load_test.cpp - LoadSound: formats, damaged files, limits, channel folding.
+// audio_load_test.cpp - LoadSound and the decoder beneath it: formats, damaged files,
+// limits, channel folding.
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -6,8 +7,8 @@
 #include <gtest/gtest.h>
 #include <ogg/ogg.h>
 
+#include "audio/audio.h"
 #include "audio_fixtures.h"
-#include "internal.h"
 #include "test_support.h"
 
 namespace {
@@ -165,20 +166,17 @@ TEST(LoadSound, FilesOfEveryKind)
             EXPECT_TRUE(warnings.empty()) << l.log;
         }
 
-        unsigned frames = 0;
-        const float *samples = rl::SoundSamples(l.sound, &frames);
+        const unsigned frames = l.sound.sampleCount / 2;
         if (!c.loads) {
             EXPECT_EQ(l.sound.sampleCount, 0u);
             EXPECT_EQ(l.sound.stream.buffer, nullptr);
-            EXPECT_EQ(samples, nullptr);
             EXPECT_FALSE(IsSoundPlaying(l.sound));
             PlaySound(l.sound); // does nothing
             EXPECT_FALSE(IsSoundPlaying(l.sound));
             UnloadSound(l.sound); // skipped
             continue;
         }
-        ASSERT_NE(samples, nullptr);
-        EXPECT_EQ(l.sound.sampleCount, frames * 2);
+        ASSERT_NE(l.sound.stream.buffer, nullptr);
         EXPECT_EQ(l.sound.stream.sampleRate, 44100u);
         EXPECT_EQ(l.sound.stream.sampleSize, 32u);
         EXPECT_EQ(l.sound.stream.channels, 2u);
@@ -199,10 +197,10 @@ TEST(LoadSound, SignalSurvivesDecodeAndConversion)
     test::TempDir dir;
     const std::string path = dir.Join("mono.ogg");
     test::WriteFileBytes(path, EncodeOgg(22050, 1, 11025, Sine(440, 22050, 0.5f)));
-    Loaded l = Load(path);
-    unsigned frames = 0;
-    const float *s = rl::SoundSamples(l.sound, &frames);
-    ASSERT_NE(s, nullptr);
+    rl::DecodedSound decoded;
+    ASSERT_TRUE(rl::DecodeOggFile(path.c_str(), &decoded));
+    const float *s = decoded.samples.data();
+    const unsigned frames = decoded.frames;
     int crossings = 0;
     for (unsigned i = 0; i < frames; i++) {
         ASSERT_EQ(s[2 * i], s[2 * i + 1]) << i;
@@ -210,7 +208,6 @@ TEST(LoadSound, SignalSurvivesDecodeAndConversion)
     }
     EXPECT_NEAR(Peak(s, frames, 0), 0.5, 0.05);
     EXPECT_NEAR(crossings, 440, 3);
-    UnloadSound(l.sound);
 }
 
 struct FoldCase {
@@ -240,14 +237,11 @@ TEST(LoadSound, FoldsManyChannelsToStereo)
         test::WriteFileBytes(path, EncodeOgg(44100, c.channels, 22050, [&](long i, int ch) {
                                  return ch == c.active ? tone(i, ch) : 0.0f;
                              }));
-        Loaded l = Load(path);
-        unsigned frames = 0;
-        const float *s = rl::SoundSamples(l.sound, &frames);
-        ASSERT_NE(s, nullptr);
+        rl::DecodedSound decoded;
+        ASSERT_TRUE(rl::DecodeOggFile(path.c_str(), &decoded));
         // Codec error at quality 0.4 stays within a few percent of full scale.
-        EXPECT_NEAR(Peak(s, frames, 0), 0.5 * c.left, 0.03);
-        EXPECT_NEAR(Peak(s, frames, 1), 0.5 * c.right, 0.03);
-        UnloadSound(l.sound);
+        EXPECT_NEAR(Peak(decoded.samples.data(), decoded.frames, 0), 0.5 * c.left, 0.03);
+        EXPECT_NEAR(Peak(decoded.samples.data(), decoded.frames, 1), 0.5 * c.right, 0.03);
     }
 }
 

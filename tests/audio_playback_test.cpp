@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "audio_fixtures.h"
-#include "internal.h"
+#include "raylib.h"
 #include "test_support.h"
 
 namespace {
@@ -67,9 +67,6 @@ TEST_F(Playback, EmptySoundNeverPlays)
     SetSoundVolume(empty, 0.7f);
     PlaySound(empty);
     EXPECT_FALSE(IsSoundPlaying(empty));
-    unsigned frames = 1;
-    EXPECT_EQ(rl::SoundSamples(empty, &frames), nullptr);
-    EXPECT_EQ(frames, 0u);
     UnloadSound(empty);
 }
 
@@ -81,9 +78,7 @@ TEST_F(Playback, CloseAudioDeviceSilencesLoadedSounds)
     EXPECT_FALSE(IsSoundPlaying(sound));
     PlaySound(sound);
     EXPECT_FALSE(IsSoundPlaying(sound));
-    unsigned frames = 0;
-    EXPECT_NE(rl::SoundSamples(sound, &frames), nullptr) << "the samples stay until UnloadSound";
-    EXPECT_EQ(frames, 8820u);
+    EXPECT_EQ(sound.sampleCount, 2 * 8820u) << "the sound stays loaded until UnloadSound";
     UnloadSound(sound);
     InitAudioDevice(); // reopens for whatever runs next
 }

@@ -11,8 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "audio/audio.h"
 #include "audio_fixtures.h"
-#include "internal.h"
 #include "test_support.h"
 
 extern char **environ;

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "internal.h"
+#include "audio/resample.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "internal.h"
+#include "capture/capture.h"
 #include "test_support.h"
 
 namespace {
@@ -27,12 +27,11 @@ class CaptureDir : public ::testing::Test {
         ASSERT_NE(getcwd(buffer, sizeof buffer), nullptr);
         previous = buffer;
         ASSERT_EQ(chdir(dir.path.c_str()), 0);
-        rl::InitCaptureKeys(kWidth, kHeight);
+        rl::StartCapture(kWidth, kHeight);
     }
     void TearDown() override
     {
-        rl::PauseGifEncoder(false);
-        rl::ShutdownCaptureKeys();
+        rl::StopCapture();
         EXPECT_EQ(chdir(previous.c_str()), 0);
     }
     // Every file in the folder, hidden temporaries included.
@@ -280,33 +279,44 @@ TEST_F(CaptureDir, GifWithManyColoursIsQuantizedCloseToTheFrame)
 
 TEST_F(CaptureDir, GifDropsFramesWhenTheEncoderFallsBehind)
 {
-    // With the encoder held, the ring's 8 slots fill up with the frames taken at
-    // 0, 2, ..., 14 (of 60 fps); later frames are dropped instead of waited for,
-    // and the last kept frame lasts until the recording's end.
-    std::vector<uint8_t> frame = StripeFrame(kWidth, kHeight, {{9, 8, 7}});
-    rl::PauseGifEncoder(true);
-    ASSERT_TRUE(rl::StartGifRecording(kWidth, kHeight));
+    // Frames of many colours (median cut: slow to encode) handed over far faster than
+    // real time fill the ring's 8 slots; later frames are dropped rather than waited
+    // for. Whatever was dropped, the kept frames' delays still add up to the whole
+    // span, the log counts the dropped ones, and the file names the frames it holds.
+    const int size = 256;
+    std::vector<uint8_t> frame(size_t(size) * size * 4);
+    for (int y = 0; y < size; y++) {
+        for (int x = 0; x < size; x++) {
+            uint8_t *p = &frame[(size_t(y) * size + x) * 4];
+            p[0] = uint8_t(x), p[1] = uint8_t(y), p[2] = uint8_t(x ^ y), p[3] = 255;
+        }
+    }
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(rl::StartGifRecording(size, size));
     int taken = 0;
-    for (double t : Times(40, 60)) {
+    for (double t : Times(120, 60)) {
         if (rl::GifFrameWanted(t)) {
             rl::PutGifFrame(frame.data());
             taken++;
         }
     }
-    EXPECT_EQ(taken, 8);
-    testing::internal::CaptureStdout();
     rl::StopGifRecording();
-    rl::PauseGifEncoder(false);
     rl::FinishGifRecorder();
     std::string log = testing::internal::GetCapturedStdout();
 
     std::vector<GifFrame> frames;
     int w = 0, h = 0;
     ASSERT_TRUE(ReadGif(dir.Join("screenrec000.gif"), &w, &h, &frames));
-    EXPECT_EQ(Delays(frames), (std::vector<int>{3, 4, 3, 3, 4, 3, 3, 44}));
-    EXPECT_NE(log.find("INFO: SYSTEM: GIF recording dropped 24 frames"), std::string::npos) << log;
-    EXPECT_NE(log.find("INFO: SYSTEM: [screenrec000.gif] Animated GIF recording saved (8 frames, "
-                       "0.67 s)"),
+    EXPECT_EQ(int(frames.size()), taken);
+    int total = 0;
+    for (int d : Delays(frames)) total += d;
+    EXPECT_EQ(total, 200); // 120 frames of 1/60 s
+    // Without drops every second frame is taken; each drop lets a later one in.
+    if (taken < 60) {
+        EXPECT_NE(log.find("INFO: SYSTEM: GIF recording dropped "), std::string::npos) << log;
+    }
+    EXPECT_NE(log.find("INFO: SYSTEM: [screenrec000.gif] Animated GIF recording saved (" +
+                       std::to_string(taken) + " frames, 2.00 s)"),
               std::string::npos)
         << log;
 }

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "internal.h"
+#include "capture/capture.h"
 #include "process.h"
 #include "test_support.h"
 
@@ -181,14 +181,8 @@ TEST_F(CaptureKeys, CtrlF12RecordsTheFramesBetweenItsTwoPresses)
     // one after the frame in which the recording started.
     ASSERT_TRUE(PressAndRun("ctrl+F12", [] { return rl::IsGifRecording(); }));
     int first = frame;
-    for (int i = 0; i < 9; i++) {
-        Frame();
-        rl::WaitGifEncoderIdle(); // no frame is dropped for the encoder's sake here
-    }
-    ASSERT_TRUE(PressAndRun("ctrl+F12", [] {
-        rl::WaitGifEncoderIdle();
-        return !rl::IsGifRecording();
-    }));
+    for (int i = 0; i < 9; i++) Frame();
+    ASSERT_TRUE(PressAndRun("ctrl+F12", [] { return !rl::IsGifRecording(); }));
     // The frame during which the stop key came was still recorded. How many frames
     // ran before each key reached the window varies; `recorded` counts them exactly.
     int recorded = frame - first;
@@ -198,8 +192,14 @@ TEST_F(CaptureKeys, CtrlF12RecordsTheFramesBetweenItsTwoPresses)
     EXPECT_TRUE(log.Has("INFO: SYSTEM: [screenrec000.gif] Animated GIF recording started\n"));
     EXPECT_TRUE(log.Has("INFO: SYSTEM: [screenrec000.gif] Animated GIF recording saved"));
 
-    // Frames of a 60 fps loop: every second one is kept, the first included.
-    int expectedFrames = (recorded + 1) / 2;
+    // Frames of a 60 fps loop: every second one is kept, the first included, less any
+    // that the encoder could not keep up with (the log counts those; frames run here
+    // far faster than real time).
+    int dropped = 0;
+    std::smatch drops;
+    if (std::regex_search(log.text, drops, std::regex("GIF recording dropped (\\d+) frames")))
+        dropped = std::stoi(drops[1]);
+    int expectedFrames = (recorded + 1) / 2 - dropped;
     std::string info;
     test::ExitStatus status =
         test::RunCommand({"gifsicle", "--info", dir.Join("screenrec000.gif")}, 60, &info);

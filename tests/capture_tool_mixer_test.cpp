@@ -4,8 +4,8 @@
 
 #include <vector>
 
+#include "audio/audio.h"
 #include "audio_fixtures.h"
-#include "internal.h"
 #include "test_support.h"
 
 namespace {
@@ -25,8 +25,11 @@ class VirtualMixer : public ::testing::Test {
                                  return float(i % 100) / 200.0f * (ch ? -1.0f : 1.0f);
                              }));
         sound = LoadSound(dir.Join("s.ogg").c_str());
-        samples = rl::SoundSamples(sound, &frames);
-        ASSERT_NE(samples, nullptr);
+        // What the mixer must play back: the file as the layer decodes it.
+        ASSERT_TRUE(rl::DecodeOggFile(dir.Join("s.ogg").c_str(), &decoded));
+        samples = decoded.samples.data();
+        frames = decoded.frames;
+        ASSERT_EQ(sound.sampleCount, frames * 2);
     }
     void TearDown() override { UnloadSound(sound); }
 
@@ -45,6 +48,7 @@ class VirtualMixer : public ::testing::Test {
 
     test::TempDir dir;
     Sound sound{};
+    rl::DecodedSound decoded;
     const float *samples = nullptr;
     unsigned frames = 0;
 };

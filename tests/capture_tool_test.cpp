@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "audio/audio.h"
 #include "audio_fixtures.h"
-#include "internal.h"
 #include "intro.h"
 #include "process.h"
 #include "test_support.h"
@@ -131,8 +131,7 @@ TEST(CaptureTool, FrameEqualsTheWindowedIntrosFrame)
     grabbed.wanted = k;
     SetFrameReadback(GrabFrame, &grabbed);
     for (int i = 0; i <= k; i++) {
-        if (!IsSoundPlaying(inviteSound)) PlaySound(inviteSound);
-        RunFrame();
+        RunLoopPass();
     }
     SetFrameReadback(nullptr, nullptr);
 

@@ -6,8 +6,9 @@
 #include <ostream>
 #include <string>
 
+#include "gfx/batch.h"
+#include "gfx/programs.h"
 #include "graphics_window.h"
-#include "internal.h"
 #include "raylib.h"
 
 namespace {

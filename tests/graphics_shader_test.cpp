@@ -6,8 +6,8 @@
 #include <ostream>
 #include <string>
 
+#include "gfx/programs.h"
 #include "graphics_window.h"
-#include "internal.h"
 #include "raylib.h"
 
 namespace {

@@ -9,7 +9,7 @@ target_link_libraries(reliability_fixtures PUBLIC test_support)
 # can run side by side.
 add_executable(reliability_assets_test
   ${CMAKE_CURRENT_SOURCE_DIR}/reliability_assets_test.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/support/keep_swrast.cpp)
+  ${PROJECT_SOURCE_DIR}/tools/sanitizer/keep_swrast.cpp)
 target_compile_options(reliability_assets_test PRIVATE ${INTRO_WARNINGS})
 target_link_libraries(reliability_assets_test PRIVATE reliability_fixtures GTest::gtest_main)
 add_dependencies(reliability_assets_test intro)
@@ -36,16 +36,3 @@ intro_test(reliability_long_run_test
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/reliability_long_run_test.cpp
   LIBS intro_scene recording_raylib
   TIMEOUT 1800)
-
-# In the sanitizer build the programs that the process tests start (the intro and
-# the capture tool) keep Mesa's driver loaded too, as every test binary does, so
-# LeakSanitizer's report at their exit is meaningful (see support/keep_swrast.cpp).
-# The normal build's programs are untouched.
-if(INTRO_SANITIZE)
-  foreach(program intro intro-capture)
-    if(TARGET ${program})
-      target_sources(${program} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support/keep_swrast.cpp)
-      target_link_libraries(${program} PRIVATE ${CMAKE_DL_LIBS})
-    endif()
-  endforeach()
-endif()

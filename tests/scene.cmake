@@ -6,7 +6,7 @@
 add_library(recording_raylib STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/support/recording_layer.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/support/recording_random.cpp
-  ${PROJECT_SOURCE_DIR}/raylib/colors.cpp
+  ${PROJECT_SOURCE_DIR}/raylib/common/colors.cpp
 )
 target_include_directories(recording_raylib PUBLIC
   ${CMAKE_CURRENT_SOURCE_DIR}/support ${PROJECT_SOURCE_DIR}/raylib)

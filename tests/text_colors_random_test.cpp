@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "internal.h"
+#include "common/common.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "internal.h"
 #include "test_support.h"
+#include "text/text.h"
 
 namespace {
 

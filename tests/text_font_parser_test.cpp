@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "internal.h"
+#include "text/text.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "internal.h"
+#include "text/text.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "raylib.h"
+#include "common/common.h"
 
 void TraceLog(int logType, const char *text, ...)
 {
@@ -19,3 +19,18 @@ void TraceLog(int logType, const char *text, ...)
         std::abort();
     }
 }
+
+namespace rl {
+
+void ExitWithError(const char *format, ...)
+{
+    char line[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    std::fprintf(stderr, "ERROR-level log line: %s\n", line);
+    std::abort();
+}
+
+} // namespace rl

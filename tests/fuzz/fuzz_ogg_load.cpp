@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "audio/audio.h"
 #include "fuzz_file.h"
-#include "internal.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -6,7 +6,8 @@
 #include <cstdlib>
 
 #include "fuzz_file.h"
-#include "internal.h"
+#include "gfx/gfx.h"
+#include "text/text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -6,13 +6,13 @@
 #include <cstdlib>
 
 #include "fuzz_file.h"
-#include "internal.h"
+#include "gfx/gfx.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     SetHeadlessWindow(true);
     InitWindow(64, 64, "fuzz");
-    if (!rl::GraphicsReady()) std::abort();
+    if (!rl::RendererReady()) std::abort();
     SetVirtualClock(true);
     return 0;
 }

@@ -2,4 +2,4 @@
 // name for GetRandomValue so that the recording layer can count the calls and pass
 // them on.
 #define GetRandomValue RecordedRealGetRandomValue
-#include "../../raylib/random.cpp"
+#include "../../raylib/common/random.cpp"

@@ -43,14 +43,14 @@ void AbortOutputs()
 {
     if (committed) return;
     for (auto &output : outputs) output->Abort();
-    RemoveTempPaths();
+    rl::RemoveTempFiles();
 }
 
 void OnSignal(int)
 {
     if (interrupted) {
         // A second signal: the capture did not stop in time; leave no temporary files.
-        RemoveTempPaths();
+        rl::RemoveTempFiles();
         _exit(130);
     }
     interrupted = 1;

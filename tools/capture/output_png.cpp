@@ -21,7 +21,7 @@ constexpr int kCompressionLevel = 5;
 
 void WriteToFile(void *context, void *data, int size)
 {
-    static_cast<OutputFile *>(context)->Write(data, size_t(size));
+    static_cast<AtomicFile *>(context)->Write(data, size_t(size));
 }
 
 class PngFolderOutput : public Output {
@@ -64,8 +64,8 @@ class PngFolderOutput : public Output {
     {
         const std::string path = FramePath(frame);
         const std::string shown = shownFolder + path.substr(folder.size());
-        OutputFile file;
-        if (!file.Open(path, shown, error)) return false;
+        AtomicFile file;
+        if (!OpenOutputFile(file, path, shown, error)) return false;
         if (!stbi_write_png_to_func(WriteToFile, &file, width, height, 4, rgba, width * 4)) {
             *error = "PNG encoding of frame " + std::to_string(frame) + " failed";
             return false;
@@ -74,7 +74,7 @@ class PngFolderOutput : public Output {
             *error = CannotWrite(shown, file.ErrorNumber());
             return false;
         }
-        if (!file.Publish(force, false, error)) return false;
+        if (!PublishOutputFile(file, path, force, false, error)) return false;
         written.push_back(frame);
         return true;
     }

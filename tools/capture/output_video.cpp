@@ -97,9 +97,9 @@ class VideoOutput : public Output {
             return false;
         }
         // Claim the temporary names now, so an unwritable folder is found at once.
-        if (!picture.Open(target + ".picture.mkv", shownPath, error) ||
-            !sound.Open(target + ".sound.wav", shownPath, error) ||
-            !muxed.Open(target, shownPath, error))
+        if (!OpenOutputFile(picture, target + ".picture.mkv", shownPath, error) ||
+            !OpenOutputFile(sound, target + ".sound.wav", shownPath, error) ||
+            !OpenOutputFile(muxed, target, shownPath, error))
             return false;
         unsigned char header[WAV_HEADER_BYTES];
         MakeWavHeader(header, 0);
@@ -111,17 +111,9 @@ class VideoOutput : public Output {
                   std::string *error) override
     {
         if (encoder < 0 && !StartEncoder(width, height, error)) return false;
-        const char *bytes = reinterpret_cast<const char *>(rgba);
-        size_t left = size_t(width) * height * 4;
-        while (left > 0) {
-            ssize_t n = write(pipeFd, bytes, left);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) {
-                *error = "ffmpeg stopped taking frames for '" + shownPath + "'";
-                return false;
-            }
-            bytes += n;
-            left -= size_t(n);
+        if (rl::WriteAll(pipeFd, rgba, size_t(width) * height * 4) != 0) {
+            *error = "ffmpeg stopped taking frames for '" + shownPath + "'";
+            return false;
         }
         return true;
     }
@@ -175,7 +167,7 @@ class VideoOutput : public Output {
             return false;
         }
         // ffmpeg wrote the file by its name; the descriptor only held the name.
-        if (!muxed.Publish(force, false, error)) return false;
+        if (!PublishOutputFile(muxed, target, force, false, error)) return false;
         picture.Discard();
         sound.Discard();
         return true;
@@ -231,7 +223,7 @@ class VideoOutput : public Output {
         return true;
     }
 
-    bool Failed(const OutputFile &file, std::string *error)
+    bool Failed(const AtomicFile &file, std::string *error)
     {
         *error = CannotWrite(file.TempPath(), file.ErrorNumber());
         return false;
@@ -242,7 +234,7 @@ class VideoOutput : public Output {
     bool force;
     OutputKind kind;
     std::string ffmpeg;
-    OutputFile picture, sound, muxed;
+    AtomicFile picture, sound, muxed;
     pid_t encoder = -1;
     int pipeFd = -1;
     uint32_t soundBytes = 0;

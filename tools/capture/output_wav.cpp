@@ -68,7 +68,7 @@ class WavOutput : public Output {
     bool Open(std::string *error) override
     {
         if (!CheckFileTarget(target, shownPath, force, error)) return false;
-        if (!file.Open(target, shownPath, error)) return false;
+        if (!OpenOutputFile(file, target, shownPath, error)) return false;
         unsigned char header[WAV_HEADER_BYTES];
         MakeWavHeader(header, 0);
         return Check(file.Write(header, sizeof header), error);
@@ -95,7 +95,7 @@ class WavOutput : public Output {
         unsigned char header[WAV_HEADER_BYTES];
         MakeWavHeader(header, uint32_t(dataBytes));
         if (!Check(file.WriteAt(0, header, sizeof header), error)) return false;
-        return file.Publish(force, true, error);
+        return PublishOutputFile(file, target, force, true, error);
     }
 
     void Abort() override { file.Discard(); }
@@ -110,7 +110,7 @@ class WavOutput : public Output {
     std::string target;
     std::string shownPath;
     bool force;
-    OutputFile file;
+    AtomicFile file;
     uint64_t dataBytes = 0;
 };
 

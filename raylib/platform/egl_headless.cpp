@@ -1,14 +1,17 @@
-// platform_egl.cpp - a headless OpenGL 3.3 core context with no X server: Mesa's
+// egl_headless.cpp - a headless OpenGL 3.3 core context with no X server: Mesa's
 // surfaceless EGL platform, rendering into an off-screen framebuffer.
 //
-// The framebuffer (RGBA8 colour + depth renderbuffers, the window's size) is bound
-// when OpenHeadlessContext returns, so the renderer takes it as the window's when
-// InitGraphics runs. Nothing is ever presented: the frame is read back from it.
+// The framebuffer (RGBA8 colour + depth renderbuffers, the window's size) is the
+// surface handed to the renderer. Nothing is ever presented: the frame is read back
+// from it, and nothing can ask it to close.
 #include <epoxy/egl.h>
 #include <epoxy/gl.h>
 
-#include "internal.h"
+#include "platform/platform.h"
 
+#include "raylib.h"
+
+namespace rl {
 namespace {
 
 struct Headless {
@@ -45,11 +48,24 @@ const char *EglErrorText(EGLint error)
     }
 }
 
+void CloseHeadlessContext()
+{
+    if (egl.context != EGL_NO_CONTEXT) {
+        if (egl.fbo) glDeleteFramebuffers(1, &egl.fbo);
+        if (egl.color) glDeleteRenderbuffers(1, &egl.color);
+        if (egl.depth) glDeleteRenderbuffers(1, &egl.depth);
+        eglMakeCurrent(egl.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        eglDestroyContext(egl.display, egl.context);
+    }
+    if (egl.display != EGL_NO_DISPLAY) eglTerminate(egl.display);
+    egl = Headless{};
+}
+
 // Logs why the headless context failed and releases what was made so far.
 bool Fail(const char *what)
 {
     TraceLog(LOG_WARNING, "EGL: %s failed: %s", what, EglErrorText(eglGetError()));
-    rl::CloseHeadlessContext();
+    CloseHeadlessContext();
     return false;
 }
 
@@ -57,10 +73,6 @@ bool HasExtension(const char *list, const char *name)
 {
     return list && epoxy_extension_in_string(list, name);
 }
-
-} // namespace
-
-namespace rl {
 
 bool OpenHeadlessContext(int width, int height)
 {
@@ -139,17 +151,33 @@ bool OpenHeadlessContext(int width, int height)
     return true;
 }
 
-void CloseHeadlessContext()
-{
-    if (egl.context != EGL_NO_CONTEXT) {
-        if (egl.fbo) glDeleteFramebuffers(1, &egl.fbo);
-        if (egl.color) glDeleteRenderbuffers(1, &egl.color);
-        if (egl.depth) glDeleteRenderbuffers(1, &egl.depth);
-        eglMakeCurrent(egl.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-        eglDestroyContext(egl.display, egl.context);
+class EglPlatform final : public Platform {
+  public:
+    bool Open(int width, int height, const char *, bool, Surface *surface) override
+    {
+        if (!OpenHeadlessContext(width, height)) return false;
+        TraceLog(LOG_INFO, "    > Render size:  %i x %i", width, height);
+        *surface = Surface{egl.fbo, width, height};
+        return true;
     }
-    if (egl.display != EGL_NO_DISPLAY) eglTerminate(egl.display);
-    egl = Headless{};
+    void Close() override { CloseHeadlessContext(); }
+    void Present() override { glFlush(); } // nothing to show: hand the frame to the driver
+    void PollEvents() override {}
+    bool WaitWhileMinimised() override { return false; }
+    bool CloseRequested() override { return false; }
+    bool TakeF12(bool *withControl) override
+    {
+        *withControl = false;
+        return false;
+    }
+};
+
+} // namespace
+
+Platform &EglHeadless()
+{
+    static EglPlatform platform;
+    return platform;
 }
 
 } // namespace rl

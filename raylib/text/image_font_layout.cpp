@@ -1,4 +1,4 @@
-// image_font.cpp - finds the glyph boxes of an image font.
+// image_font_layout.cpp - finds the glyph boxes of an image font.
 //
 // Layout: pixels that equal the key colour on all four bytes separate the glyphs;
 // every other pixel belongs to a glyph. The first glyph pixel in reading order is the
@@ -21,7 +21,7 @@
 #include <cstddef>
 #include <cstdio>
 
-#include "internal.h"
+#include "text/text.h"
 
 namespace rl {
 namespace {

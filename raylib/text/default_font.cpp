@@ -10,7 +10,8 @@
 #include <cstring>
 #include <vector>
 
-#include "internal.h"
+#include "gfx/gfx.h"
+#include "text/text.h"
 
 namespace rl {
 namespace {
@@ -229,7 +230,7 @@ void BuildTables()
 Font DefaultFont()
 {
     if (!state.tablesReady) BuildTables();
-    if (state.tablesValid && state.texture.id == 0 && IsWindowReady()) {
+    if (state.tablesValid && state.texture.id == 0 && RendererReady()) {
         Image image{state.atlas.data(), state.atlasWidth, state.atlasHeight, 1,
                     PIXELFORMAT_UNCOMPRESSED_R8G8B8A8};
         state.texture = LoadTextureFromImage(image);

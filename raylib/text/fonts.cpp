@@ -1,4 +1,4 @@
-// text.cpp - image fonts: loading, unloading and DrawTextEx.
+// fonts.cpp - image fonts: loading, unloading and DrawTextEx.
 //
 // A font that cannot be had (unsupported kind, unreadable file, an image that breaks
 // the image-font layout, no texture) is replaced by the default font, with a WARNING
@@ -13,7 +13,7 @@
 #include <cstring>
 #include <strings.h>
 
-#include "internal.h"
+#include "text/text.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // colors.cpp - colour helpers: Fade and ColorFromHSV.
 #include <cmath>
 
-#include "internal.h"
+#include "common.h"
 
 namespace {
 

@@ -3,40 +3,11 @@
 // Every texture is GL_RGBA8 with one level, nearest filtering and repeat wrapping.
 // A render texture is a framebuffer with such a colour texture and a 24-bit depth
 // renderbuffer; it starts out transparent black and keeps its pixels until drawn over.
-#include <epoxy/gl.h>
-
-#include "internal.h"
-
-namespace rl {
-
-unsigned int CreateTextureRGBA8(int width, int height, const void *rgba)
-{
-    int maxSize = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
-    if (width <= 0 || height <= 0 || width > maxSize || height > maxSize) return 0;
-
-    while (glGetError() != GL_NO_ERROR) {
-    }
-    unsigned int id = 0;
-    glGenTextures(1, &id);
-    BindTexture(id);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    if (glGetError() != GL_NO_ERROR) {
-        ForgetTexture(id);
-        glDeleteTextures(1, &id);
-        return 0;
-    }
-    return id;
-}
-
-} // namespace rl
+// Deleting one first lets the batcher draw the quads that still use it.
+#include "gfx/batch.h"
+#include "gfx/gfx.h"
+#include "gfx/gl.h"
+#include "gfx/gl_state.h"
 
 Texture2D LoadTexture(const char *fileName)
 {
@@ -50,7 +21,7 @@ Texture2D LoadTexture(const char *fileName)
 Texture2D LoadTextureFromImage(Image image)
 {
     Texture2D texture{};
-    if (!rl::GraphicsReady()) {
+    if (!rl::RendererReady()) {
         TraceLog(LOG_WARNING, "TEXTURE: Cannot load a texture without a window");
         return texture;
     }
@@ -63,7 +34,7 @@ Texture2D LoadTextureFromImage(Image image)
                  image.format);
         return texture;
     }
-    unsigned int id = rl::CreateTextureRGBA8(image.width, image.height, image.data);
+    unsigned int id = rl::gl::CreateTextureRGBA8(image.width, image.height, image.data);
     if (!id) {
         TraceLog(LOG_WARNING, "TEXTURE: Failed to create a %dx%d texture", image.width,
                  image.height);
@@ -81,31 +52,31 @@ Texture2D LoadTextureFromImage(Image image)
 
 void UnloadTexture(Texture2D texture)
 {
-    if (texture.id == 0 || !rl::GraphicsReady()) return;
-    rl::ForgetTexture(texture.id);
+    if (texture.id == 0 || !rl::RendererReady()) return;
+    rl::ReleaseTextureFromBatch(texture.id);
     glDeleteTextures(1, &texture.id);
+    rl::gl::ForgetTexture(texture.id);
     TraceLog(LOG_INFO, "TEXTURE: [ID %u] Texture unloaded", texture.id);
 }
 
 RenderTexture2D LoadRenderTexture(int width, int height)
 {
     RenderTexture2D target{};
-    if (!rl::GraphicsReady()) {
+    if (!rl::RendererReady()) {
         TraceLog(LOG_WARNING, "FBO: Cannot create a render texture without a window");
         return target;
     }
     int maxSize = 0;
     glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxSize);
-    unsigned int color =
-        width <= maxSize && height <= maxSize ? rl::CreateTextureRGBA8(width, height, nullptr) : 0;
+    unsigned int color = width <= maxSize && height <= maxSize
+                             ? rl::gl::CreateTextureRGBA8(width, height, nullptr)
+                             : 0;
     if (!color) {
         TraceLog(LOG_WARNING, "FBO: Failed to create the colour texture of a %dx%d render texture",
                  width, height);
         return target;
     }
 
-    // Pending quads belong to the current target; draw them before switching.
-    rl::FlushBatch();
     unsigned int depth = 0, fbo = 0;
     glGenRenderbuffers(1, &depth);
     glBindRenderbuffer(GL_RENDERBUFFER, depth);
@@ -113,7 +84,7 @@ RenderTexture2D LoadRenderTexture(int width, int height)
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
 
     glGenFramebuffers(1, &fbo);
-    rl::BindFramebuffer(fbo);
+    rl::gl::BindFramebuffer(fbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
@@ -121,13 +92,13 @@ RenderTexture2D LoadRenderTexture(int width, int height)
         glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
-    rl::RestoreTargetFramebuffer();
 
     if (status != GL_FRAMEBUFFER_COMPLETE) {
         glDeleteFramebuffers(1, &fbo);
         glDeleteRenderbuffers(1, &depth);
-        rl::ForgetTexture(color);
         glDeleteTextures(1, &color);
+        rl::gl::ForgetTexture(color);
+        rl::gl::ForgetFramebuffer(fbo);
         TraceLog(LOG_WARNING, "FBO: Framebuffer of %dx%d is incomplete (status 0x%x)", width,
                  height, status);
         return target;
@@ -143,11 +114,13 @@ RenderTexture2D LoadRenderTexture(int width, int height)
 
 void UnloadRenderTexture(RenderTexture2D target)
 {
-    if (target.id == 0 || !rl::GraphicsReady()) return;
-    rl::ForgetFramebuffer(target.id);
-    rl::ForgetTexture(target.texture.id);
+    if (target.id == 0 || !rl::RendererReady()) return;
+    rl::ReleaseFramebufferFromBatch(target.id);
+    rl::ReleaseTextureFromBatch(target.texture.id);
     glDeleteTextures(1, &target.texture.id);
     glDeleteRenderbuffers(1, &target.depth.id);
     glDeleteFramebuffers(1, &target.id);
+    rl::gl::ForgetTexture(target.texture.id);
+    rl::gl::ForgetFramebuffer(target.id);
     TraceLog(LOG_INFO, "FBO: [ID %u] Framebuffer object unloaded", target.id);
 }

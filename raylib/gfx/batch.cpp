@@ -1,4 +1,4 @@
-// batch.cpp - the quad batcher, the render target and the GL state behind them.
+// batch.cpp - the quad batcher and the render target it draws into.
 //
 // Every drawing call only records four vertices into one preallocated array. The
 // recorded quads are drawn, with one glDrawElements, when:
@@ -10,7 +10,7 @@
 //   4. the array is full;
 //   5. EndDrawing (FlushBatch), ClearBackground (which must not clear over quads
 //      that were recorded before it), reading the frame back, and deleting a
-//      texture or program that the recorded quads use.
+//      texture, program or render texture that the recorded quads use.
 // Nothing else flushes. A quad that lies wholly outside the render target is not
 // recorded at all (it could not colour a pixel), as long as the program draws
 // vertices where they are put: one built with the default vertex shader. Such a
@@ -23,16 +23,21 @@
 // therefore stored bottom row first in GL terms, and is shown upright by drawing
 // it with a negative source height.
 //
-// Everything is allocated in InitGraphics; drawing allocates nothing.
-#include <epoxy/gl.h>
+// A flush binds its own target framebuffer and viewport, so nothing that binds
+// another framebuffer in between (creating a render texture, reading back) can send
+// the quads elsewhere.
+//
+// Everything is allocated in StartBatch; drawing allocates nothing.
+#include "gfx/batch.h"
 
 #include <cmath>
 #include <cstddef>
-#include <cstdlib>
 #include <cstring>
 #include <utility>
 
-#include "internal.h"
+#include "gfx/gl.h"
+#include "gfx/gl_state.h"
+#include "gfx/programs.h"
 
 namespace rl {
 namespace {
@@ -46,7 +51,6 @@ static_assert(sizeof(Vertex) == 20, "vertex layout");
 
 constexpr int kMaxQuads = BATCH_MAX_QUADS; // 32768 vertices: 16-bit indices suffice
 constexpr int kMaxVertices = kMaxQuads * 4;
-constexpr unsigned int kUnknown = ~0u; // a binding not known to the batcher
 
 Vertex gVertices[kMaxVertices];
 int gQuadCount = 0;
@@ -56,7 +60,6 @@ bool gReady = false;
 int gScreenWidth = 0, gScreenHeight = 0;
 unsigned int gWindowFbo = 0;
 unsigned int gVao = 0, gVbo = 0, gIbo = 0, gWhiteTexture = 0;
-unsigned char *gRowBuffer = nullptr; // one row, for flipping the read-back frame
 
 // What the recorded quads are drawn with, and where.
 unsigned int gBatchTexture = 0;
@@ -67,14 +70,6 @@ int gTargetWidth = 0, gTargetHeight = 0;
 float gMvp[16];
 bool gInTextureMode = false;
 bool gDiscard = false; // texture mode on a render texture that does not exist
-
-// What is bound in GL right now.
-unsigned int gBoundTexture = kUnknown;
-unsigned int gBoundProgram = kUnknown;
-unsigned int gBoundFbo = kUnknown;
-int gViewport[4] = {-1, -1, -1, -1};
-
-RenderStats gStats{};
 
 // Pixels to clip space: x 0..w left to right, y 0..h top to bottom.
 void SetOrtho(int width, int height)
@@ -88,16 +83,10 @@ void SetOrtho(int width, int height)
     gMvp[15] = 1.0f;
 }
 
-void SetViewport(int width, int height)
+void BindTarget()
 {
-    if (gViewport[0] == 0 && gViewport[1] == 0 && gViewport[2] == width && gViewport[3] == height)
-        return;
-    glViewport(0, 0, width, height);
-    gViewport[0] = 0;
-    gViewport[1] = 0;
-    gViewport[2] = width;
-    gViewport[3] = height;
-    gStats.stateChanges++;
+    gl::BindFramebuffer(gTargetFbo);
+    gl::SetViewport(gTargetWidth, gTargetHeight);
 }
 
 void SetTarget(unsigned int fbo, int width, int height)
@@ -105,8 +94,7 @@ void SetTarget(unsigned int fbo, int width, int height)
     gTargetFbo = fbo;
     gTargetWidth = width;
     gTargetHeight = height;
-    BindFramebuffer(fbo);
-    SetViewport(width, height);
+    BindTarget();
     SetOrtho(width, height);
 }
 
@@ -148,24 +136,6 @@ void PutVertex(Vertex *v, float x, float y, float u, float t, Color c)
     *v = Vertex{x, y, u, t, c.r, c.g, c.b, c.a};
 }
 
-bool CheckContext()
-{
-    if (!epoxy_is_desktop_gl()) {
-        TraceLog(LOG_WARNING, "GL: The context is not desktop OpenGL");
-        return false;
-    }
-    const int version = epoxy_gl_version();
-    int profile = 0;
-    if (version >= 32) glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &profile);
-    if (version < 33 || !(profile & GL_CONTEXT_CORE_PROFILE_BIT)) {
-        TraceLog(LOG_WARNING, "GL: OpenGL 3.3 core profile required, the context offers %d.%d%s",
-                 version / 10, version % 10,
-                 (profile & GL_CONTEXT_CORE_PROFILE_BIT) ? " core" : "");
-        return false;
-    }
-    return true;
-}
-
 void CreateBuffers()
 {
     glGenVertexArrays(1, &gVao);
@@ -204,21 +174,12 @@ void CreateBuffers()
 
 } // namespace
 
-bool InitGraphics(int width, int height)
+bool StartBatch(unsigned int windowFramebuffer, int width, int height)
 {
     if (gReady) return true;
-    if (width <= 0 || height <= 0 || !CheckContext()) return false;
-
     gScreenWidth = width;
     gScreenHeight = height;
-    int fbo = 0;
-    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &fbo);
-    gWindowFbo = static_cast<unsigned int>(fbo);
-    gRowBuffer = static_cast<unsigned char *>(std::malloc(size_t(width) * 4));
-    if (!gRowBuffer) return false;
-
-    gBoundTexture = gBoundProgram = gBoundFbo = kUnknown;
-    for (int &v : gViewport) v = -1;
+    gWindowFbo = windowFramebuffer;
     gQuadCount = 0;
     gGpuCursor = 0;
     gInTextureMode = false;
@@ -234,39 +195,33 @@ bool InitGraphics(int width, int height)
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA); // alpha blends like the colours
 
     const unsigned char white[4] = {255, 255, 255, 255};
-    gWhiteTexture = CreateTextureRGBA8(1, 1, white);
-    if (!gWhiteTexture || !InitShaders()) {
-        ShutdownGraphics();
+    gWhiteTexture = gl::CreateTextureRGBA8(1, 1, white);
+    if (!gWhiteTexture) {
+        StopBatch();
         return false;
     }
     gBatchTexture = gWhiteTexture;
     SetBatchProgram(DefaultShader().id);
     gReady = true;
     SetTarget(gWindowFbo, gScreenWidth, gScreenHeight);
-    gStats = RenderStats{};
     return true;
 }
 
-void ShutdownGraphics()
+void StopBatch()
 {
     gReady = false;
     gQuadCount = 0;
-    ShutdownShaders();
-    if (gWhiteTexture) glDeleteTextures(1, &gWhiteTexture);
+    if (gWhiteTexture) {
+        glDeleteTextures(1, &gWhiteTexture);
+        gl::ForgetTexture(gWhiteTexture);
+    }
     if (gIbo) glDeleteBuffers(1, &gIbo);
     if (gVbo) glDeleteBuffers(1, &gVbo);
     if (gVao) glDeleteVertexArrays(1, &gVao);
     gWhiteTexture = gIbo = gVbo = gVao = 0;
-    std::free(gRowBuffer);
-    gRowBuffer = nullptr;
 }
 
-bool GraphicsReady()
-{
-    return gReady;
-}
-
-void BeginFrameGraphics()
+void BeginWindowTarget()
 {
     if (!gReady) return;
     FlushBatch();
@@ -286,99 +241,34 @@ void FlushBatch()
     const size_t bytes = size_t(vertexCount) * sizeof(Vertex);
     glBufferSubData(GL_ARRAY_BUFFER, GLintptr(gGpuCursor) * GLintptr(sizeof(Vertex)),
                     GLsizeiptr(bytes), gVertices);
+    BindTarget();
     PrepareProgram(gBatchProgram, gMvp);
-    BindTexture(gBatchTexture);
+    gl::BindTexture(gBatchTexture);
     glDrawElementsBaseVertex(GL_TRIANGLES, 6 * gQuadCount, GL_UNSIGNED_SHORT, nullptr, gGpuCursor);
     gGpuCursor += vertexCount;
-    gStats.drawCalls++;
-    gStats.uploadedBytes += bytes;
+    RenderStats &stats = gl::Stats();
+    stats.drawCalls++;
+    stats.uploadedBytes += bytes;
     gQuadCount = 0;
 }
 
-void BindTexture(unsigned int id)
+void ReleaseTextureFromBatch(unsigned int id)
 {
-    if (id == gBoundTexture) return;
-    glBindTexture(GL_TEXTURE_2D, id);
-    gBoundTexture = id;
-    gStats.stateChanges++;
+    if (gBatchTexture != id) return;
+    FlushBatch();
+    gBatchTexture = gWhiteTexture;
 }
 
-void UseProgram(unsigned int id)
+void ReleaseProgramFromBatch(unsigned int id)
 {
-    if (id == gBoundProgram) return;
-    glUseProgram(id);
-    gBoundProgram = id;
-    gStats.stateChanges++;
+    if (gBatchProgram != id) return;
+    FlushBatch();
+    SetBatchProgram(DefaultShader().id);
 }
 
-void BindFramebuffer(unsigned int fbo)
-{
-    if (fbo == gBoundFbo) return;
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    gBoundFbo = fbo;
-    gStats.stateChanges++;
-}
-
-void RestoreTargetFramebuffer()
-{
-    BindFramebuffer(gTargetFbo);
-}
-
-void ForgetTexture(unsigned int id)
-{
-    if (gBatchTexture == id) {
-        FlushBatch();
-        gBatchTexture = gWhiteTexture;
-    }
-    if (gBoundTexture == id) gBoundTexture = kUnknown; // GL unbinds a deleted texture
-}
-
-void ForgetProgram(unsigned int id)
-{
-    if (gBatchProgram == id) {
-        FlushBatch();
-        SetBatchProgram(DefaultShader().id);
-    }
-    if (gBoundProgram == id) UseProgram(DefaultShader().id);
-}
-
-void ForgetFramebuffer(unsigned int fbo)
+void ReleaseFramebufferFromBatch(unsigned int fbo)
 {
     if (gInTextureMode && gTargetFbo == fbo) EndTextureMode();
-    if (gBoundFbo == fbo) gBoundFbo = kUnknown;
-}
-
-RenderStats &MutableRenderStats()
-{
-    return gStats;
-}
-
-void CountFrame()
-{
-    gStats.frames++;
-}
-
-void ReadFramePixels(unsigned char *rgba)
-{
-    if (!gReady || !rgba) return;
-    FlushBatch();
-    const int w = gScreenWidth, h = gScreenHeight;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, gWindowFbo);
-    glReadBuffer(gWindowFbo == 0 ? GL_BACK : GL_COLOR_ATTACHMENT0);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    if (gBoundFbo != kUnknown) glBindFramebuffer(GL_READ_FRAMEBUFFER, gBoundFbo);
-
-    // GL rows come bottom-up.
-    const size_t stride = size_t(w) * 4;
-    for (int y = 0; y < h / 2; y++) {
-        unsigned char *top = rgba + size_t(y) * stride;
-        unsigned char *bottom = rgba + size_t(h - 1 - y) * stride;
-        std::memcpy(gRowBuffer, top, stride);
-        std::memcpy(top, bottom, stride);
-        std::memcpy(bottom, gRowBuffer, stride);
-    }
-    for (size_t i = 3; i < stride * size_t(h); i += 4) rgba[i] = 255;
 }
 
 } // namespace rl
@@ -387,6 +277,7 @@ void ClearBackground(Color color)
 {
     if (!rl::gReady || rl::gDiscard) return;
     rl::FlushBatch();
+    rl::BindTarget();
     glClearColor(color.r / 255.0f, color.g / 255.0f, color.b / 255.0f, color.a / 255.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
@@ -489,9 +380,4 @@ void DrawTextureRec(Texture2D texture, Rectangle source, Vector2 position, Color
 {
     const Rectangle dest{position.x, position.y, std::fabs(source.width), std::fabs(source.height)};
     DrawTexturePro(texture, source, dest, Vector2{0.0f, 0.0f}, 0.0f, tint);
-}
-
-RenderStats GetRenderStats(void)
-{
-    return rl::gStats;
 }

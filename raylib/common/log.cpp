@@ -5,12 +5,12 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "raylib.h"
+#include "common/common.h"
 
-void TraceLog(int logType, const char *text, ...)
+namespace {
+
+void PrintLine(int logType, const char *text, va_list args)
 {
-    if (logType < LOG_INFO || logType >= LOG_NONE) return;
-
     const char *level = "INFO";
     if (logType == LOG_WARNING) level = "WARNING";
     if (logType == LOG_ERROR) level = "ERROR";
@@ -20,13 +20,33 @@ void TraceLog(int logType, const char *text, ...)
     flockfile(stdout);
     std::fputs(level, stdout);
     std::fputs(": ", stdout);
-    va_list args;
-    va_start(args, text);
     std::vfprintf(stdout, text, args);
-    va_end(args);
     std::fputc('\n', stdout);
     std::fflush(stdout);
     funlockfile(stdout);
+}
 
+} // namespace
+
+void TraceLog(int logType, const char *text, ...)
+{
+    if (logType < LOG_INFO || logType >= LOG_NONE) return;
+    va_list args;
+    va_start(args, text);
+    PrintLine(logType, text, args);
+    va_end(args);
     if (logType >= LOG_ERROR) std::exit(1);
 }
+
+namespace rl {
+
+void ExitWithError(const char *format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    PrintLine(LOG_ERROR, format, args);
+    va_end(args);
+    std::exit(1);
+}
+
+} // namespace rl

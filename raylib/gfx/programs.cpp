@@ -1,20 +1,17 @@
-// shaders.cpp - the default shader, LoadShader/UnloadShader, and the uniforms the
+// programs.cpp - building GPU programs, the default program, and the uniforms the
 // batcher sends when it draws with a program.
 //
-// Every program is linked with the attribute slots of internal.h bound by name, so
-// the batcher's single VAO feeds any of them. Each loaded program has a record of
-// the uniform values it last received; PrepareProgram sends only what changed.
-#include <epoxy/gl.h>
+// Every program is linked with the attribute slots of programs.h bound by name, so
+// the batcher's single VAO feeds any of them. Each recorded program keeps the
+// uniform values it last received; PrepareProgram sends only what changed.
+#include "gfx/programs.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <string>
 
-#include "internal.h"
+#include "gfx/gl.h"
+#include "gfx/gl_state.h"
 
 namespace rl {
-namespace {
 
 const char *const kDefaultVertexSource = R"(#version 330
 in vec3 vertexPosition;
@@ -44,8 +41,7 @@ void main()
 }
 )";
 
-// Largest shader file LoadShader reads; real shaders are a few kilobytes.
-constexpr long kMaxShaderFileBytes = 1 << 20;
+namespace {
 
 // What a program last received, so unchanged uniforms are not sent again.
 struct ProgramRecord {
@@ -60,10 +56,10 @@ struct ProgramRecord {
     float mvp[16] = {};
 };
 constexpr int kMaxPrograms = 64;
-ProgramRecord gPrograms[kMaxPrograms];
+ProgramRecord records[kMaxPrograms];
 
-unsigned int gDefaultProgram = 0;
-int gDefaultLocs[SHADER_LOC_COUNT];
+unsigned int defaultProgram = 0;
+int defaultLocs[SHADER_LOC_COUNT];
 
 // The log as one line: newlines become "; ", trailing blanks are dropped.
 std::string OneLine(std::string text)
@@ -127,9 +123,29 @@ unsigned int LinkProgram(unsigned int vs, unsigned int fs, std::string *log)
     return 0;
 }
 
-enum class BuildStage { None, Vertex, Fragment, Link };
+ProgramRecord *FindRecord(unsigned int program)
+{
+    for (ProgramRecord &record : records)
+        if (record.id == program) return &record;
+    return nullptr;
+}
 
-// Compiles and links a pair of sources; on failure tells which stage failed.
+} // namespace
+
+const char *BuildStageText(BuildStage stage)
+{
+    switch (stage) {
+    case BuildStage::Vertex:
+        return "Vertex shader failed to compile";
+    case BuildStage::Fragment:
+        return "Fragment shader failed to compile";
+    case BuildStage::Link:
+        return "Program failed to link";
+    default:
+        return "Failed";
+    }
+}
+
 unsigned int BuildProgram(const char *vsSource, const char *fsSource, BuildStage *failed,
                           std::string *log)
 {
@@ -152,6 +168,15 @@ unsigned int BuildProgram(const char *vsSource, const char *fsSource, BuildStage
     return program;
 }
 
+bool TryBuildProgram(const char *fsSource, std::string *log)
+{
+    BuildStage failed;
+    unsigned int program = BuildProgram(kDefaultVertexSource, fsSource, &failed, log);
+    if (!program) return false;
+    glDeleteProgram(program);
+    return true;
+}
+
 void FillLocations(unsigned int program, int *locs)
 {
     for (int i = 0; i < SHADER_LOC_COUNT; i++) locs[i] = -1;
@@ -163,15 +188,7 @@ void FillLocations(unsigned int program, int *locs)
     locs[SHADER_LOC_COLDIFFUSE] = glGetUniformLocation(program, "colDiffuse");
 }
 
-ProgramRecord *FindRecord(unsigned int program)
-{
-    for (ProgramRecord &record : gPrograms)
-        if (record.id == program) return &record;
-    return nullptr;
-}
-
-// Starts tracking a program; false when the table is full.
-bool AddRecord(unsigned int program)
+bool RecordProgram(unsigned int program, bool pixelPositions)
 {
     ProgramRecord *record = FindRecord(0);
     if (!record) return false;
@@ -180,87 +197,67 @@ bool AddRecord(unsigned int program)
     record->locMvp = glGetUniformLocation(program, "mvp");
     record->locTexture0 = glGetUniformLocation(program, "texture0");
     record->locColDiffuse = glGetUniformLocation(program, "colDiffuse");
+    record->pixelPositions = pixelPositions;
     return true;
 }
 
-// Reads a whole text file; false if it cannot be read.
-bool ReadTextFile(const char *fileName, std::string *text)
+bool IsRecordedProgram(unsigned int program)
 {
-    FILE *file = std::fopen(fileName, "rb");
-    if (!file) return false;
-    bool ok = std::fseek(file, 0, SEEK_END) == 0;
-    long size = ok ? std::ftell(file) : -1;
-    ok = ok && size >= 0 && size <= kMaxShaderFileBytes && std::fseek(file, 0, SEEK_SET) == 0;
-    if (ok) {
-        text->assign(size_t(size), '\0');
-        ok = std::fread(text->data(), 1, size_t(size), file) == size_t(size);
-    }
-    std::fclose(file);
-    return ok;
+    return program != 0 && program != defaultProgram && FindRecord(program) != nullptr;
 }
 
-const char *StageName(BuildStage stage)
+void DeleteProgram(unsigned int program)
 {
-    switch (stage) {
-    case BuildStage::Vertex:
-        return "Vertex shader failed to compile";
-    case BuildStage::Fragment:
-        return "Fragment shader failed to compile";
-    case BuildStage::Link:
-        return "Program failed to link";
-    default:
-        return "Failed";
-    }
+    ProgramRecord *record = IsRecordedProgram(program) ? FindRecord(program) : nullptr;
+    if (!record) return;
+    gl::ReleaseProgram(program, defaultProgram);
+    glDeleteProgram(program);
+    record->id = 0;
 }
 
-} // namespace
-
-bool InitShaders()
+bool StartPrograms()
 {
-    for (ProgramRecord &record : gPrograms) record = ProgramRecord{};
+    for (ProgramRecord &record : records) record = ProgramRecord{};
     BuildStage failed;
     std::string log;
-    gDefaultProgram = BuildProgram(kDefaultVertexSource, kDefaultFragmentSource, &failed, &log);
-    if (!gDefaultProgram) {
-        TraceLog(LOG_WARNING, "SHADER: Default shader: %s: %s", StageName(failed), log.c_str());
+    defaultProgram = BuildProgram(kDefaultVertexSource, kDefaultFragmentSource, &failed, &log);
+    if (!defaultProgram) {
+        TraceLog(LOG_WARNING, "SHADER: Default shader: %s: %s", BuildStageText(failed),
+                 log.c_str());
         return false;
     }
-    FillLocations(gDefaultProgram, gDefaultLocs);
-    if (AddRecord(gDefaultProgram)) FindRecord(gDefaultProgram)->pixelPositions = true;
-    TraceLog(LOG_INFO, "SHADER: [ID %u] Default shader loaded successfully", gDefaultProgram);
+    FillLocations(defaultProgram, defaultLocs);
+    RecordProgram(defaultProgram, true);
+    TraceLog(LOG_INFO, "SHADER: [ID %u] Default shader loaded successfully", defaultProgram);
     return true;
 }
 
-void ShutdownShaders()
+void StopPrograms()
 {
-    for (ProgramRecord &record : gPrograms) {
+    for (ProgramRecord &record : records) {
         if (record.id) glDeleteProgram(record.id);
         record = ProgramRecord{};
     }
-    gDefaultProgram = 0;
+    defaultProgram = 0;
 }
 
 Shader DefaultShader()
 {
-    return Shader{gDefaultProgram, gDefaultLocs};
+    return Shader{defaultProgram, defaultLocs};
 }
 
 void PrepareProgram(unsigned int program, const float mvp[16])
 {
-    if (program == 0) program = gDefaultProgram;
+    if (program == 0) program = defaultProgram;
     ProgramRecord *record = FindRecord(program);
     if (!record) {
-        // A program LoadShader did not make (or the table was full): track it now,
+        // A program LoadShader did not make (or the table was full): record it now,
         // or draw with the default one if there is no room.
-        if (!AddRecord(program)) {
-            program = gDefaultProgram;
-            record = FindRecord(program);
-        } else {
-            record = FindRecord(program);
-        }
+        if (!RecordProgram(program, false)) program = defaultProgram;
+        record = FindRecord(program);
     }
-    UseProgram(program);
-    RenderStats &stats = MutableRenderStats();
+    gl::UseProgram(program);
+    RenderStats &stats = gl::Stats();
     if (record->locMvp >= 0 &&
         (!record->mvpSent || std::memcmp(record->mvp, mvp, sizeof record->mvp) != 0)) {
         glUniformMatrix4fv(record->locMvp, 1, GL_FALSE, mvp);
@@ -287,81 +284,4 @@ bool KeepsPixelPositions(unsigned int program)
     return record && record->pixelPositions;
 }
 
-bool TryBuildProgram(const char *fsSource, std::string *log)
-{
-    BuildStage failed;
-    unsigned int program = BuildProgram(kDefaultVertexSource, fsSource, &failed, log);
-    if (!program) return false;
-    glDeleteProgram(program);
-    return true;
-}
-
 } // namespace rl
-
-Shader LoadShader(const char *vsFileName, const char *fsFileName)
-{
-    using namespace rl;
-    Shader fallback = DefaultShader();
-    if (!GraphicsReady() || gDefaultProgram == 0) {
-        TraceLog(LOG_WARNING, "SHADER: Cannot load shaders without a window");
-        return fallback;
-    }
-
-    std::string vsText = kDefaultVertexSource;
-    std::string fsText = kDefaultFragmentSource;
-    if (vsFileName && !ReadTextFile(vsFileName, &vsText)) {
-        TraceLog(LOG_WARNING, "SHADER: [%s] Failed to read vertex shader file", vsFileName);
-        return fallback;
-    }
-    if (fsFileName && !ReadTextFile(fsFileName, &fsText)) {
-        TraceLog(LOG_WARNING, "SHADER: [%s] Failed to read fragment shader file", fsFileName);
-        return fallback;
-    }
-
-    // Names the files the program came from, for the log lines.
-    std::string files;
-    if (vsFileName) files += vsFileName;
-    if (vsFileName && fsFileName) files += ", ";
-    if (fsFileName) files += fsFileName;
-    if (files.empty()) files = "default sources";
-
-    BuildStage failed;
-    std::string log;
-    unsigned int program = BuildProgram(vsText.c_str(), fsText.c_str(), &failed, &log);
-    if (!program) {
-        const char *culprit = failed == BuildStage::Vertex ? vsFileName : fsFileName;
-        if (failed == BuildStage::Link || !culprit) culprit = files.c_str();
-        TraceLog(LOG_WARNING, "SHADER: [%s] %s, using the default shader: %s", culprit,
-                 StageName(failed), log.c_str());
-        return fallback;
-    }
-    if (!AddRecord(program)) {
-        glDeleteProgram(program);
-        TraceLog(LOG_WARNING, "SHADER: [%s] Too many shaders loaded, using the default shader",
-                 files.c_str());
-        return fallback;
-    }
-    FindRecord(program)->pixelPositions = vsFileName == nullptr;
-    int *locs = static_cast<int *>(std::malloc(sizeof(int) * SHADER_LOC_COUNT));
-    if (!locs) {
-        glDeleteProgram(program);
-        FindRecord(program)->id = 0;
-        return fallback;
-    }
-    FillLocations(program, locs);
-    TraceLog(LOG_INFO, "SHADER: [ID %u] Shader loaded successfully (%s)", program, files.c_str());
-    return Shader{program, locs};
-}
-
-void UnloadShader(Shader shader)
-{
-    using namespace rl;
-    if (shader.id == 0 || shader.id == gDefaultProgram) return;
-    ProgramRecord *record = FindRecord(shader.id);
-    if (!record) return; // not one of ours, or unloaded already
-    ForgetProgram(shader.id);
-    glDeleteProgram(shader.id);
-    record->id = 0;
-    if (shader.locs != gDefaultLocs) std::free(shader.locs);
-    TraceLog(LOG_INFO, "SHADER: [ID %u] Shader unloaded", shader.id);
-}

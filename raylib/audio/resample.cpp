@@ -9,7 +9,7 @@
 #include <cmath>
 #include <cstddef>
 
-#include "internal.h"
+#include "audio/resample.h"
 
 namespace rl {
 

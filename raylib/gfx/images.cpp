@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "internal.h"
+#include "gfx/gfx.h"
 
 namespace {
 

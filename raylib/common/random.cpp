@@ -4,7 +4,7 @@
 #include <chrono>
 #include <cstdint>
 
-#include "internal.h"
+#include "common.h"
 
 namespace rl {
 namespace {

@@ -1,4 +1,4 @@
-// sound_decode.cpp - reads a whole OGG Vorbis file into stereo float frames at the
+// ogg_decode.cpp - reads a whole OGG Vorbis file into stereo float frames at the
 // device rate.
 //
 // Choices:
@@ -22,7 +22,8 @@
 #include <vorbis/codec.h>
 #include <vorbis/vorbisfile.h>
 
-#include "internal.h"
+#include "audio/audio.h"
+#include "audio/resample.h"
 
 namespace rl {
 
@@ -264,6 +265,11 @@ bool DecodeOggFile(const char *fileName, DecodedSound *out)
     out->fileRate = firstRate;
     out->fileChannels = channels;
     return true;
+}
+
+const char *OggDecoderVersion()
+{
+    return vorbis_version_string();
 }
 
 } // namespace rl

@@ -1,0 +1,39 @@
+// backend.h - where sounds are played: the OpenAL device, or the virtual mixer that
+// renders offline. InitAudioDevice chooses one, once; every sound call then goes to it.
+#ifndef RAYLIB_AUDIO_BACKEND_H
+#define RAYLIB_AUDIO_BACKEND_H
+
+#include <vector>
+
+namespace rl {
+
+// One loaded sound as a backend holds it.
+class Voice {
+  public:
+    virtual ~Voice() = default;
+};
+
+class AudioBackend {
+  public:
+    virtual ~AudioBackend() = default;
+    // Opens the device and logs it; a device that cannot be opened ends the process.
+    virtual void Open() = 0;
+    virtual void Close() = 0;
+    // Takes a decoded sound (frames of interleaved stereo floats at AUDIO_SAMPLE_RATE)
+    // and returns the voice that plays it, or null with a WARNING naming fileName.
+    virtual Voice *AddSound(std::vector<float> samples, unsigned frames, const char *fileName) = 0;
+    virtual void RemoveSound(Voice *voice) = 0;
+    // Starts the sound from its beginning.
+    virtual void Play(Voice *voice) = 0;
+    virtual bool IsPlaying(Voice *voice) = 0;
+    virtual void SetVolume(Voice *voice, float volume) = 0;
+    // Bits per sample that sounds are played with.
+    virtual unsigned SampleBits() const = 0;
+};
+
+AudioBackend &OpenAlBackend();
+AudioBackend &VirtualMixer();
+
+} // namespace rl
+
+#endif

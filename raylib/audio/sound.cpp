@@ -1,0 +1,109 @@
+// sound.cpp - the audio device and the sound calls. InitAudioDevice picks the backend
+// once: the OpenAL device, or the virtual mixer when SetVirtualAudio asked for it.
+// LoadSound decodes the whole file and hands the samples to the backend, which keeps
+// what it needs to play them.
+#include <utility>
+
+#include "audio/audio.h"
+#include "audio/backend.h"
+
+// A loaded sound: the backend's voice (null while no device could take it).
+struct rAudioBuffer {
+    rl::Voice *voice = nullptr;
+};
+
+namespace {
+
+bool virtualRequested = false;
+rl::AudioBackend *backend = nullptr; // chosen by the first InitAudioDevice
+bool deviceOpen = false;
+
+} // namespace
+
+void SetVirtualAudio(bool enabled)
+{
+    virtualRequested = enabled;
+}
+
+void InitAudioDevice(void)
+{
+    if (deviceOpen) {
+        TraceLog(LOG_WARNING, "AUDIO: Device is already initialized");
+        return;
+    }
+    if (!backend) backend = virtualRequested ? &rl::VirtualMixer() : &rl::OpenAlBackend();
+    backend->Open();
+    deviceOpen = true;
+    TraceLog(LOG_INFO, "AUDIO: Vorbis decoder: %s", rl::OggDecoderVersion());
+}
+
+void CloseAudioDevice(void)
+{
+    if (!deviceOpen) {
+        TraceLog(LOG_WARNING, "AUDIO: Device could not be closed: it is not open");
+        return;
+    }
+    // Sounds stay loaded but silent; UnloadSound still frees them.
+    backend->Close();
+    deviceOpen = false;
+    TraceLog(LOG_INFO, "AUDIO: Device closed successfully");
+}
+
+Sound LoadSound(const char *fileName)
+{
+    Sound sound{};
+    rl::DecodedSound decoded;
+    if (!rl::DecodeOggFile(fileName, &decoded)) return sound;
+
+    rAudioBuffer *data = new rAudioBuffer;
+    const unsigned frames = decoded.frames;
+    if (!deviceOpen) {
+        TraceLog(LOG_WARNING, "SOUND: [%s] Loaded without an audio device: it cannot be played",
+                 fileName);
+    } else {
+        data->voice = backend->AddSound(std::move(decoded.samples), frames, fileName);
+        if (!data->voice) {
+            delete data;
+            return sound;
+        }
+    }
+
+    sound.sampleCount = frames * 2;
+    sound.stream.sampleRate = rl::AUDIO_SAMPLE_RATE;
+    sound.stream.sampleSize = deviceOpen ? backend->SampleBits() : 32;
+    sound.stream.channels = 2;
+    sound.stream.buffer = data;
+    TraceLog(LOG_INFO,
+             "SOUND: [%s] Sound loaded successfully: %.2f s, played as %u Hz %u-bit stereo "
+             "(file: %ld Hz, %d channel(s))",
+             fileName, double(frames) / rl::AUDIO_SAMPLE_RATE, sound.stream.sampleRate,
+             sound.stream.sampleSize, decoded.fileRate, decoded.fileChannels);
+    return sound;
+}
+
+void UnloadSound(Sound sound)
+{
+    rAudioBuffer *data = sound.stream.buffer;
+    if (!data) return;
+    if (data->voice) backend->RemoveSound(data->voice);
+    delete data;
+    TraceLog(LOG_INFO, "SOUND: Unloaded sound data");
+}
+
+void PlaySound(Sound sound)
+{
+    rAudioBuffer *data = sound.stream.buffer;
+    if (data && data->voice && deviceOpen) backend->Play(data->voice);
+}
+
+bool IsSoundPlaying(Sound sound)
+{
+    rAudioBuffer *data = sound.stream.buffer;
+    return data && data->voice && deviceOpen && backend->IsPlaying(data->voice);
+}
+
+void SetSoundVolume(Sound sound, float volume)
+{
+    rAudioBuffer *data = sound.stream.buffer;
+    if (data && data->voice && deviceOpen) backend->SetVolume(data->voice, volume);
+}

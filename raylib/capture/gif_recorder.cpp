@@ -1,0 +1,321 @@
+// gif_recorder.cpp - the Ctrl+F12 animated GIF recorder.
+//
+// The main thread copies each taken frame into a ring of preallocated slots and goes
+// on; a worker thread turns the slots into GIF frames. If the worker falls behind and
+// the ring is full, the frame is dropped: the previous GIF frame then simply lasts
+// longer, because every delay comes from the frames' real timestamps.
+//
+// Frame policy: a frame is taken when at least 1/40 s has passed since the last taken
+// one, so a 60 fps loop records every second frame (30 fps: delays of 3, 3 and 4 cs,
+// the rounding error carried from frame to frame) and a slower loop records every
+// frame. Delays below 2 cs are avoided on purpose: many GIF viewers slow those down.
+//
+// Frames are encoded by gif_encoder.cpp. The file is written under a temporary name in
+// the working directory (atomic_file.cpp) and moved to the first free screenrecNNN.gif
+// when it is complete, so it is never seen half-written.
+// A recording ends by itself after 60 s or 128 MiB.
+#include <atomic>
+#include <cerrno>
+#include <cmath>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <string>
+#include <thread>
+
+#include "capture/atomic_file.h"
+#include "capture/capture.h"
+#include "capture/gif_encoder.h"
+
+namespace rl {
+namespace {
+
+constexpr int kSlotCount = 8;
+constexpr double kMinFrameGap = 1.0 / 40.0;
+constexpr double kDefaultFrameTime = 1.0 / 60.0;
+constexpr double kMaxSeconds = 60.0;
+constexpr long long kMaxBytes = 128ll << 20;
+
+struct Slot {
+    std::unique_ptr<unsigned char[]> rgba;
+    double time = 0;
+};
+
+struct Recorder {
+    // Set up when a recording starts (the slots are kept for the next one).
+    int width = 0;
+    int height = 0;
+    Slot slots[kSlotCount];
+    std::thread worker;
+
+    // Main thread only.
+    bool active = false;
+    bool seenAny = false;
+    bool keptAny = false;
+    double firstSeen = 0;
+    double lastSeen = 0;
+    double prevSeen = 0;
+    double lastKept = 0;
+    int droppedCount = 0;
+
+    // Shared with the worker, under `lock`.
+    std::mutex lock;
+    std::condition_variable wake;
+    unsigned head = 0; // next slot the main thread fills
+    unsigned tail = 0; // next slot the worker takes
+    bool stopping = false;
+    double endTime = 0;
+
+    // Worker only (and the main thread before the worker starts).
+    GifEncoder encoder;
+    AtomicFile file;
+    int nameIndex = 0;
+    bool hasPending = false;
+    double startTime = 0;
+    long long emittedCs = 0;
+
+    // Written by the worker, read by the main thread.
+    std::atomic<bool> failed{false};
+    std::atomic<long long> bytes{0};
+};
+
+Recorder rec;
+
+bool WriteToFile(void *user, const unsigned char *data, size_t size)
+{
+    Recorder *r = static_cast<Recorder *>(user);
+    if (!r->file.Write(data, size)) return false;
+    r->bytes.fetch_add((long long)size, std::memory_order_relaxed);
+    return true;
+}
+
+// Why the encoding failed: the file's error when writing failed, else the encoder's.
+const char *Failure(Recorder &r)
+{
+    return r.file.Failed() ? std::strerror(r.file.ErrorNumber()) : r.encoder.ErrorText();
+}
+
+// Writes the pending frame, shown until `until` (seconds, same clock as the frames).
+bool WritePending(Recorder &r, double until)
+{
+    long long target = std::llround((until - r.startTime) * 100.0);
+    long long delay = target - r.emittedCs;
+    if (delay < 1) delay = 1;
+    if (delay > 65535) delay = 65535;
+    r.emittedCs += delay;
+    r.hasPending = false;
+    return r.encoder.WriteFrame(int(delay));
+}
+
+void Fail(Recorder &r, const char *what)
+{
+    if (!r.failed.exchange(true))
+        TraceLog(LOG_WARNING, "SYSTEM: GIF recording failed while %s: %s", what, Failure(r));
+}
+
+void WorkerMain()
+{
+    Recorder &r = rec;
+    for (;;) {
+        std::unique_lock<std::mutex> guard(r.lock);
+        r.wake.wait(guard, [&] { return r.head != r.tail || r.stopping; });
+        if (r.head == r.tail) break; // stopping, and every frame is taken
+        Slot &slot = r.slots[r.tail % kSlotCount];
+        guard.unlock();
+
+        if (!r.failed.load()) {
+            if (r.hasPending && !WritePending(r, slot.time)) Fail(r, "writing a frame");
+        }
+        if (!r.failed.load()) {
+            if (r.encoder.SetFrame(slot.rgba.get())) {
+                r.hasPending = true;
+            } else {
+                Fail(r, "reducing a frame's colours");
+            }
+        }
+
+        guard.lock();
+        r.tail++;
+    }
+
+    double endTime;
+    {
+        std::lock_guard<std::mutex> guard(r.lock);
+        endTime = r.endTime;
+    }
+    if (!r.failed.load() && r.hasPending && !WritePending(r, endTime)) Fail(r, "writing a frame");
+
+    const int frames = r.encoder.FramesWritten();
+    if (!r.encoder.Close() && !r.failed.exchange(true))
+        TraceLog(LOG_WARNING, "SYSTEM: GIF recording failed while finishing the file: %s",
+                 Failure(r));
+    if (r.failed.load() || frames == 0) {
+        r.file.Discard();
+        if (!r.failed.load())
+            TraceLog(LOG_WARNING, "SYSTEM: GIF recording ended without frames, no file written");
+        return;
+    }
+    std::string name;
+    if (int error = r.file.PublishNumbered("screenrec", ".gif", r.nameIndex, &name)) {
+        TraceLog(LOG_WARNING, "SYSTEM: Failed to save GIF recording: %s", std::strerror(error));
+        return;
+    }
+    TraceLog(LOG_INFO, "SYSTEM: [%s] Animated GIF recording saved (%d frame%s, %.2f s)",
+             name.c_str(), frames, frames == 1 ? "" : "s", double(r.emittedCs) / 100.0);
+}
+
+bool AllocateSlots(int width, int height)
+{
+    if (rec.width == width && rec.height == height) return true;
+    size_t pixels = size_t(width) * height;
+    bool ok = true;
+    for (Slot &slot : rec.slots) {
+        slot.rgba.reset(new (std::nothrow) unsigned char[pixels * 4]);
+        ok = ok && slot.rgba;
+        // Touch the pages now, so the first frames do not pay for it in the frame loop.
+        if (slot.rgba) std::memset(slot.rgba.get(), 0, pixels * 4);
+    }
+    rec.width = ok ? width : 0;
+    rec.height = ok ? height : 0;
+    return ok;
+}
+
+} // namespace
+
+bool StartGifRecording(int width, int height)
+{
+    if (rec.active) return true;
+    if (rec.worker.joinable()) rec.worker.join(); // the previous file is still being finished
+    if (width <= 0 || height <= 0 || width > 65535 || height > 65535) {
+        TraceLog(LOG_WARNING, "SYSTEM: Failed to start GIF recording: no frame size");
+        return false;
+    }
+    if (!AllocateSlots(width, height)) {
+        TraceLog(LOG_WARNING, "SYSTEM: Failed to start GIF recording: out of memory");
+        return false;
+    }
+
+    rec.nameIndex = FirstFreeNumber("screenrec", ".gif", 0);
+    char name[64];
+    std::snprintf(name, sizeof name, "screenrec%03d.gif", rec.nameIndex);
+    if (int error = rec.file.Open(name)) {
+        TraceLog(LOG_WARNING, "SYSTEM: Failed to start GIF recording: %s", std::strerror(error));
+        return false;
+    }
+    rec.bytes = 0;
+    if (!rec.encoder.Open(width, height, WriteToFile, &rec)) {
+        TraceLog(LOG_WARNING, "SYSTEM: Failed to start GIF recording: %s", Failure(rec));
+        rec.file.Discard();
+        return false;
+    }
+
+    rec.head = rec.tail = 0;
+    rec.stopping = false;
+    rec.failed = false;
+    rec.hasPending = false;
+    rec.emittedCs = 0;
+    rec.seenAny = rec.keptAny = false;
+    rec.droppedCount = 0;
+    rec.active = true;
+    rec.worker = std::thread(WorkerMain);
+    TraceLog(LOG_INFO, "SYSTEM: [%s] Animated GIF recording started", name);
+    return true;
+}
+
+void StopGifRecording()
+{
+    if (!rec.active) return;
+    rec.active = false;
+    {
+        std::lock_guard<std::mutex> guard(rec.lock);
+        // The last frame seen stays on screen for one more frame interval.
+        double frame =
+            rec.lastSeen > rec.prevSeen ? rec.lastSeen - rec.prevSeen : kDefaultFrameTime;
+        rec.endTime = rec.lastSeen + frame;
+        rec.stopping = true;
+    }
+    rec.wake.notify_one();
+    if (rec.droppedCount > 0)
+        TraceLog(LOG_INFO,
+                 "SYSTEM: GIF recording dropped %d frames the encoder could not keep up with",
+                 rec.droppedCount);
+}
+
+bool IsGifRecording()
+{
+    return rec.active;
+}
+
+bool GifFrameWanted(double frameTime)
+{
+    if (!rec.active) return false;
+    if (!rec.seenAny) {
+        rec.firstSeen = rec.prevSeen = rec.lastSeen = frameTime;
+        rec.seenAny = true;
+    } else {
+        if (rec.failed.load()) {
+            StopGifRecording();
+            return false;
+        }
+        if (frameTime - rec.firstSeen >= kMaxSeconds) {
+            TraceLog(LOG_INFO, "SYSTEM: GIF recording reached its %d s limit", int(kMaxSeconds));
+            StopGifRecording();
+            return false;
+        }
+        if (rec.bytes.load(std::memory_order_relaxed) >= kMaxBytes) {
+            TraceLog(LOG_INFO, "SYSTEM: GIF recording reached its %lld MiB limit", kMaxBytes >> 20);
+            StopGifRecording();
+            return false;
+        }
+        rec.prevSeen = rec.lastSeen;
+        rec.lastSeen = frameTime;
+    }
+    if (rec.keptAny && frameTime - rec.lastKept < kMinFrameGap) return false;
+    unsigned used;
+    {
+        std::lock_guard<std::mutex> guard(rec.lock);
+        used = rec.head - rec.tail;
+    }
+    if (used >= unsigned(kSlotCount)) {
+        rec.droppedCount++;
+        return false;
+    }
+    return true;
+}
+
+void PutGifFrame(const unsigned char *rgba)
+{
+    if (!rec.active) return;
+    // The slot at head is outside [tail, head), so the worker does not touch it.
+    Slot &slot = rec.slots[rec.head % kSlotCount];
+    std::memcpy(slot.rgba.get(), rgba, size_t(rec.width) * rec.height * 4);
+    slot.time = rec.lastSeen;
+    if (!rec.keptAny) {
+        rec.startTime = rec.lastSeen;
+        rec.keptAny = true;
+    }
+    rec.lastKept = rec.lastSeen;
+    {
+        std::lock_guard<std::mutex> guard(rec.lock);
+        rec.head++;
+    }
+    rec.wake.notify_one();
+}
+
+void FinishGifRecorder()
+{
+    if (rec.worker.joinable()) rec.worker.join();
+}
+
+void ReleaseGifRecorder()
+{
+    StopGifRecording();
+    FinishGifRecorder();
+    for (Slot &slot : rec.slots) slot.rgba.reset();
+    rec.width = rec.height = 0;
+}
+
+} // namespace rl

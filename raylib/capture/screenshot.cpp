@@ -1,0 +1,48 @@
+// screenshot.cpp - the F12 screenshot: the frame as a PNG, under the first free
+// screenshotNNN.png in the working directory, never replacing a file.
+#include <cstring>
+#include <string>
+
+#include <stb_image_write.h>
+
+#include "capture/atomic_file.h"
+#include "capture/capture.h"
+
+#include "raylib.h"
+
+namespace rl {
+namespace {
+
+void WritePngBytes(void *context, void *data, int size)
+{
+    static_cast<AtomicFile *>(context)->Write(data, size_t(size));
+}
+
+} // namespace
+
+bool TakeScreenshot(const unsigned char *rgba, int width, int height)
+{
+    AtomicFile file;
+    if (int error = file.Open("screenshot.png")) {
+        TraceLog(LOG_WARNING, "SYSTEM: Failed to save screenshot: %s", std::strerror(error));
+        return false;
+    }
+    if (!stbi_write_png_to_func(WritePngBytes, &file, width, height, 4, rgba, width * 4)) {
+        TraceLog(LOG_WARNING, "SYSTEM: Failed to save screenshot: PNG encoding failed");
+        return false;
+    }
+    if (file.Failed()) {
+        TraceLog(LOG_WARNING, "SYSTEM: Failed to save screenshot: %s",
+                 std::strerror(file.ErrorNumber()));
+        return false;
+    }
+    std::string name;
+    if (int error = file.PublishNumbered("screenshot", ".png", 0, &name)) {
+        TraceLog(LOG_WARNING, "SYSTEM: Failed to save screenshot: %s", std::strerror(error));
+        return false;
+    }
+    TraceLog(LOG_INFO, "SYSTEM: [%s] Screenshot taken successfully", name.c_str());
+    return true;
+}
+
+} // namespace rl

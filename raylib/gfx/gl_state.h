@@ -1,0 +1,40 @@
+// gl_state.h - the bottom of the renderer: what is bound in GL, the render counters,
+// and the creation of texture objects. Every bind in the layer goes through here, so
+// the record of what is bound stays true and RenderStats counts each real change.
+// It calls nothing else of the layer.
+#ifndef RAYLIB_GFX_GL_STATE_H
+#define RAYLIB_GFX_GL_STATE_H
+
+#include "raylib.h"
+
+namespace rl::gl {
+
+// Forgets every binding (a new context, or one whose state is unknown) and zeroes
+// the counters.
+void ResetState();
+
+// Each binds only when the binding differs from the recorded one.
+void BindTexture(unsigned int id); // on texture unit 0
+void UseProgram(unsigned int id);
+void BindFramebuffer(unsigned int fbo); // for drawing and reading
+void SetViewport(int width, int height);
+// The framebuffer bound now; ~0u when not known.
+unsigned int BoundFramebuffer();
+
+// Called after deleting an object: GL unbinds a deleted texture or framebuffer by
+// itself, so the record must not claim it is still bound.
+void ForgetTexture(unsigned int id);
+void ForgetFramebuffer(unsigned int fbo);
+// Before deleting a program: GL keeps a program in use alive, so the fallback is
+// bound in its place.
+void ReleaseProgram(unsigned int id, unsigned int fallback);
+
+// A 2D GL_RGBA8 texture, nearest filtering, repeat wrap, one level; rgba may be null
+// (contents undefined). 0 on failure.
+unsigned int CreateTextureRGBA8(int width, int height, const void *rgba);
+
+RenderStats &Stats();
+
+} // namespace rl::gl
+
+#endif

@@ -1,0 +1,133 @@
+// renderer.cpp - the renderer's start and stop, the frame's bounds and the read-back of
+// a finished frame: the top of gfx/, which core.cpp and capture/ call.
+#include <cstdlib>
+#include <cstring>
+
+#include "gfx/batch.h"
+#include "gfx/gfx.h"
+#include "gfx/gl.h"
+#include "gfx/gl_state.h"
+#include "gfx/programs.h"
+
+namespace rl {
+namespace {
+
+bool ready = false;
+unsigned int windowFbo = 0;
+int frameWidth = 0, frameHeight = 0;
+unsigned char *rowBuffer = nullptr; // one row, for flipping the read-back frame
+
+const char *GlString(GLenum name)
+{
+    const char *text = reinterpret_cast<const char *>(glGetString(name));
+    return text ? text : "?";
+}
+
+bool CheckContext()
+{
+#if defined(__EMSCRIPTEN__)
+    return true; // WebGL 2 is OpenGL ES 3.0 by definition
+#else
+    if (!epoxy_is_desktop_gl()) {
+        TraceLog(LOG_WARNING, "GL: The context is not desktop OpenGL");
+        return false;
+    }
+    const int version = epoxy_gl_version();
+    int profile = 0;
+    if (version >= 32) glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &profile);
+    if (version < 33 || !(profile & GL_CONTEXT_CORE_PROFILE_BIT)) {
+        TraceLog(LOG_WARNING, "GL: OpenGL 3.3 core profile required, the context offers %d.%d%s",
+                 version / 10, version % 10,
+                 (profile & GL_CONTEXT_CORE_PROFILE_BIT) ? " core" : "");
+        return false;
+    }
+    return true;
+#endif
+}
+
+} // namespace
+
+void LogRendererInfo()
+{
+    TraceLog(LOG_INFO, "GL: OpenGL device information:");
+    TraceLog(LOG_INFO, "    > Vendor:   %s", GlString(GL_VENDOR));
+    TraceLog(LOG_INFO, "    > Renderer: %s", GlString(GL_RENDERER));
+    TraceLog(LOG_INFO, "    > Version:  %s", GlString(GL_VERSION));
+    TraceLog(LOG_INFO, "    > GLSL:     %s", GlString(GL_SHADING_LANGUAGE_VERSION));
+}
+
+const char *RendererVersion()
+{
+    return GlString(GL_VERSION);
+}
+
+bool StartRenderer(unsigned int windowFramebuffer, int width, int height)
+{
+    if (ready) return true;
+    if (width <= 0 || height <= 0 || !CheckContext()) return false;
+    rowBuffer = static_cast<unsigned char *>(std::malloc(size_t(width) * 4));
+    if (!rowBuffer) return false;
+    windowFbo = windowFramebuffer;
+    frameWidth = width;
+    frameHeight = height;
+
+    gl::ResetState();
+    if (!StartPrograms() || !StartBatch(windowFramebuffer, width, height)) {
+        StopRenderer();
+        return false;
+    }
+    gl::Stats() = RenderStats{}; // the counters start with the first frame
+    ready = true;
+    return true;
+}
+
+void StopRenderer()
+{
+    ready = false;
+    StopBatch();
+    StopPrograms();
+    std::free(rowBuffer);
+    rowBuffer = nullptr;
+}
+
+bool RendererReady()
+{
+    return ready;
+}
+
+void BeginFrame()
+{
+    BeginWindowTarget();
+}
+
+void EndFrame()
+{
+    FlushBatch();
+    gl::Stats().frames++;
+}
+
+void ReadFramePixels(unsigned char *rgba)
+{
+    if (!ready || !rgba) return;
+    FlushBatch();
+    const int w = frameWidth, h = frameHeight;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, windowFbo);
+    glReadBuffer(windowFbo == 0 ? GL_BACK : GL_COLOR_ATTACHMENT0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    const unsigned int bound = gl::BoundFramebuffer();
+    if (bound != ~0u) glBindFramebuffer(GL_READ_FRAMEBUFFER, bound);
+
+    // GL rows come bottom-up.
+    const size_t stride = size_t(w) * 4;
+    for (int y = 0; y < h / 2; y++) {
+        unsigned char *top = rgba + size_t(y) * stride;
+        unsigned char *bottom = rgba + size_t(h - 1 - y) * stride;
+        std::memcpy(rowBuffer, top, stride);
+        std::memcpy(top, bottom, stride);
+        std::memcpy(bottom, rowBuffer, stride);
+    }
+    for (size_t i = 3; i < stride * size_t(h); i += 4) rgba[i] = 255;
+}
+
+} // namespace rl

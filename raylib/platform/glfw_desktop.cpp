@@ -1,0 +1,129 @@
+// glfw_desktop.cpp - the desktop window: GLFW owns the window, its OpenGL 3.3 core
+// context and its events. The window is made hidden, centred on the primary monitor
+// and then shown, so it never flashes at the screen's corner.
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
+#include "common/common.h"
+#include "platform/platform.h"
+
+namespace rl {
+namespace {
+
+void OnGlfwError(int code, const char *description)
+{
+    TraceLog(LOG_WARNING, "GLFW: Error: %d Description: %s", code, description);
+}
+
+const char *GlfwErrorText()
+{
+    const char *description = nullptr;
+    glfwGetError(&description);
+    return description ? description : "unknown reason";
+}
+
+class GlfwPlatform final : public Platform {
+  public:
+    bool Open(int width, int height, const char *title, bool hidden, Surface *surface) override
+    {
+        glfwSetErrorCallback(OnGlfwError);
+        if (!glfwInit()) ExitWithError("GLFW: Failed to initialize GLFW: %s", GlfwErrorText());
+        TraceLog(LOG_INFO, "GLFW: Version %s", glfwGetVersionString());
+
+        glfwDefaultWindowHints();
+        glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+        glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
+        glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+        glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
+        glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
+        glfwWindowHint(GLFW_DECORATED, GLFW_TRUE);
+        glfwWindowHint(GLFW_SAMPLES, 0);
+        glfwWindowHint(GLFW_DEPTH_BITS, 24);
+        glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+
+        window = glfwCreateWindow(width, height, title, nullptr, nullptr);
+        if (!window) {
+            const char *why = GlfwErrorText();
+            glfwTerminate();
+            ExitWithError("GLFW: Failed to create the window with an OpenGL 3.3 core context: %s",
+                          why);
+        }
+
+        GLFWmonitor *monitor = glfwGetPrimaryMonitor();
+        const GLFWvidmode *mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
+        if (mode) {
+            int x = 0, y = 0;
+            glfwGetMonitorPos(monitor, &x, &y);
+            glfwSetWindowPos(window, x + (mode->width - width) / 2,
+                             y + (mode->height - height) / 2);
+            TraceLog(LOG_INFO, "DISPLAY: Device initialized successfully");
+            TraceLog(LOG_INFO, "    > Display size: %i x %i", mode->width, mode->height);
+        }
+        TraceLog(LOG_INFO, "    > Render size:  %i x %i", width, height);
+        if (!hidden) glfwShowWindow(window);
+
+        glfwMakeContextCurrent(window);
+        glfwSwapInterval(0);
+        glfwSetWindowUserPointer(window, this);
+        glfwSetKeyCallback(window, OnKey);
+        *surface = Surface{0, width, height};
+        return true;
+    }
+
+    void Close() override
+    {
+        if (window) glfwDestroyWindow(window);
+        window = nullptr;
+        glfwTerminate();
+    }
+
+    void Present() override { glfwSwapBuffers(window); }
+
+    void PollEvents() override { glfwPollEvents(); }
+
+    bool WaitWhileMinimised() override
+    {
+        bool waited = false;
+        while (glfwGetWindowAttrib(window, GLFW_ICONIFIED) && !glfwWindowShouldClose(window)) {
+            glfwWaitEvents();
+            waited = true;
+        }
+        return waited;
+    }
+
+    bool CloseRequested() override { return glfwWindowShouldClose(window); }
+
+    bool TakeF12(bool *withControl) override
+    {
+        const bool pressed = f12Pressed;
+        *withControl = f12WithControl;
+        f12Pressed = false;
+        return pressed;
+    }
+
+  private:
+    static void OnKey(GLFWwindow *window, int key, int, int action, int mods)
+    {
+        if (action != GLFW_PRESS) return;
+        GlfwPlatform *self = static_cast<GlfwPlatform *>(glfwGetWindowUserPointer(window));
+        if (key == GLFW_KEY_ESCAPE) glfwSetWindowShouldClose(window, GLFW_TRUE);
+        if (key == GLFW_KEY_F12) {
+            self->f12Pressed = true;
+            self->f12WithControl = (mods & GLFW_MOD_CONTROL) != 0;
+        }
+    }
+
+    GLFWwindow *window = nullptr;
+    bool f12Pressed = false;
+    bool f12WithControl = false;
+};
+
+} // namespace
+
+Platform &GlfwDesktop()
+{
+    static GlfwPlatform platform;
+    return platform;
+}
+
+} // namespace rl

@@ -1,0 +1,45 @@
+// platform.h - where the window, its GL context and its events come from: the GLFW
+// desktop window, or the EGL headless context that renders with no display at all.
+// InitWindow picks one; core.cpp is the only caller.
+#ifndef RAYLIB_PLATFORM_PLATFORM_H
+#define RAYLIB_PLATFORM_PLATFORM_H
+
+#include "raylib.h"
+
+namespace rl {
+
+// What a platform hands the renderer: where the window's frames go.
+struct Surface {
+    unsigned int framebuffer = 0; // 0: the window's own; else an off-screen one
+    int width = 0;
+    int height = 0;
+};
+
+class Platform {
+  public:
+    virtual ~Platform() = default;
+    // Opens the window (hidden when asked) with a current OpenGL 3.3 core context and
+    // logs it. true with *surface filled; false (logged) with nothing left open, for
+    // a platform that may fall back to another. A failure that leaves no way on
+    // ends the process.
+    virtual bool Open(int width, int height, const char *title, bool hidden, Surface *surface) = 0;
+    virtual void Close() = 0;
+    // Shows the finished frame, or hands its work to the driver where nothing is shown.
+    virtual void Present() = 0;
+    // Handles the window's and the keyboard's events.
+    virtual void PollEvents() = 0;
+    // While the window is minimised, waits until it is restored or asked to close;
+    // true if it waited.
+    virtual bool WaitWhileMinimised() = 0;
+    // true once the close button or Escape was used.
+    virtual bool CloseRequested() = 0;
+    // true when F12 was pressed since the last call; *withControl tells if Ctrl was held.
+    virtual bool TakeF12(bool *withControl) = 0;
+};
+
+Platform &GlfwDesktop();
+Platform &EglHeadless();
+
+} // namespace rl
+
+#endif
