@@ -18,13 +18,14 @@ for arg in "$@"; do
   esac
 done
 
-bash scripts/setup.sh
+bash scripts/setup.sh bench
 build="${INTRO_BENCH_BUILD_DIR:-build-bench}"
 frames="${INTRO_BENCH_FRAMES:-1200}"
 [ "$frames" -ge 1200 ] || frames=1200
 runs="${INTRO_BENCH_STARTUP_RUNS:-7}"
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DINTRO_TESTS=OFF -DINTRO_BENCH=ON \
+  >/dev/null
 targets=(frame_bench startup_bench)
 known_targets="$(cmake --build "$build" --target help)"
 have_target() { grep -q "^$1:" <<<"$known_targets"; }

@@ -9,10 +9,14 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 
-bash scripts/setup.sh
+bash scripts/setup.sh run
 build="${INTRO_BUILD_DIR:-build}" # another build folder, if asked for
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --target intro
+# The tests need packages of their own: a new build folder is set up without them.
+# One that scripts/test.sh has set up keeps them.
+fresh=()
+[ -f "$build/CMakeCache.txt" ] || fresh=(-DINTRO_TESTS=OFF)
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release "${fresh[@]}" >/dev/null
+cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target intro
 export INTRO="$build/intro"
 
 display_usable() {

@@ -8,10 +8,16 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/setup.sh
+fuzz_seconds="${FUZZ_SECONDS:-60}"
+if [ "$fuzz_seconds" -gt 0 ]; then
+  bash scripts/setup.sh test fuzz
+else
+  bash scripts/setup.sh test
+fi
 
 jobs=$(nproc 2>/dev/null || echo 2)
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+# scripts/run.sh sets up a new build/ without the tests: turn them on.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DINTRO_TESTS=ON >/dev/null
 cmake --build build -j "$jobs"
 
 # One X server for the whole run; each test that needs a window opens its own.
@@ -30,7 +36,7 @@ xvfb-run -a -s "-screen 0 1280x1024x24" \
 # ("Tracer caught signal 11") scanning them. Without the interceptor the blocks are
 # still found, as heap memory that the thread's DTV points to.
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DINTRO_SANITIZE=ON \
-  -DINTRO_BENCH=OFF >/dev/null
+  -DINTRO_TESTS=ON -DINTRO_BENCH=OFF >/dev/null
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS="detect_leaks=1:exitcode=66:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:intercept_tls_get_addr=0" \
 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:exitcode=23" \
@@ -39,7 +45,6 @@ UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
   ctest --test-dir build-asan --output-on-failure --timeout 1800 -j "$jobs"
 
 # ---- Third pass: bounded fuzz runs ------------------------------------------------------
-fuzz_seconds="${FUZZ_SECONDS:-60}"
 if [ "$fuzz_seconds" -gt 0 ]; then
   cmake -S tests/fuzz -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang-14 \
     -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
