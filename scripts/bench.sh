@@ -35,22 +35,22 @@ cmake --build "$build" -j 2 --target "${targets[@]}"
 
 export MESA_SHADER_CACHE_DISABLE=true
 export ALSOFT_DRIVERS=null
-xrun() { xvfb-run -a -s "-screen 0 1280x1024x24" "$@"; }
+xrun() { bash scripts/with-xvfb.sh "$@"; }
 
 echo "bench: $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "bench: Mesa llvmpipe, no GPU: the figures are dominated by software rasterisation"
 
 echo
-echo "\$ xvfb-run ... $build/bench/frame_bench $frames"
+echo "\$ scripts/with-xvfb.sh $build/bench/frame_bench $frames"
 xrun "$build/bench/frame_bench" "$frames" | grep -v '^INFO: '
 
 echo
-echo "\$ xvfb-run ... $build/bench/startup_bench $runs"
+echo "\$ scripts/with-xvfb.sh $build/bench/startup_bench $runs"
 xrun "$build/bench/startup_bench" "$runs"
 
 if [ -x "$build/bench/frame_pacing" ]; then
   echo
-  echo "\$ xvfb-run ... $build/bench/frame_pacing 20"
+  echo "\$ scripts/with-xvfb.sh $build/bench/frame_pacing 20"
   xrun "$build/bench/frame_pacing" 20 | grep -v '^INFO: '
 fi
 
@@ -82,7 +82,7 @@ if [ "$callgrind" -eq 1 ]; then
   command -v valgrind >/dev/null || { echo "bench: valgrind is missing" >&2; exit 1; }
   profile="$build/bench/callgrind.out"
   echo
-  echo "\$ xvfb-run ... valgrind --tool=callgrind --toggle-collect='*ProfiledFrames*' $build/bench/frame_bench --profile 60"
+  echo "\$ scripts/with-xvfb.sh valgrind --tool=callgrind --toggle-collect='*ProfiledFrames*' $build/bench/frame_bench --profile 60"
   xrun valgrind --tool=callgrind '--toggle-collect=*ProfiledFrames*' --callgrind-out-file="$profile" \
     "$build/bench/frame_bench" --profile 60 >/dev/null 2>"$build/bench/callgrind.log"
   callgrind_annotate --inclusive=yes "$profile" 2>/dev/null | head -n 40

@@ -47,7 +47,7 @@ export INTRO_RUN_SECONDS="${INTRO_RUN_SECONDS:-4}"
 # Inside the private X server: start the intro, let it run, take the screenshot
 # with its own F12 key (falling back to grabbing the window), then press Escape.
 status=0
-xvfb-run -a -s "-screen 0 1280x1024x24" bash -s <<'EOF' || status=$?
+bash scripts/with-xvfb.sh bash -s <<'EOF' || status=$?
 set -uo pipefail
 "$INTRO" &
 pid=$!

@@ -22,7 +22,7 @@ cmake --build build -j "$jobs"
 
 # One X server for the whole run; each test that needs a window opens its own.
 export MESA_SHADER_CACHE_DISABLE=true
-xvfb-run -a -s "-screen 0 1280x1024x24" \
+bash scripts/with-xvfb.sh \
   ctest --test-dir build --output-on-failure --timeout 600 -j "$jobs"
 
 # ---- Second pass: the sanitizer build -------------------------------------------------
@@ -41,7 +41,7 @@ cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS="detect_leaks=1:exitcode=66:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:intercept_tls_get_addr=0" \
 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:exitcode=23" \
 UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
-  xvfb-run -a -s "-screen 0 1280x1024x24" \
+  bash scripts/with-xvfb.sh \
   ctest --test-dir build-asan --output-on-failure --timeout 1800 -j "$jobs"
 
 # ---- Third pass: bounded fuzz runs ------------------------------------------------------
@@ -49,5 +49,5 @@ if [ "$fuzz_seconds" -gt 0 ]; then
   cmake -S tests/fuzz -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang-14 \
     -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
   cmake --build build-fuzz -j "$jobs"
-  xvfb-run -a -s "-screen 0 1280x1024x24" bash tests/fuzz/run.sh build-fuzz "$fuzz_seconds"
+  bash scripts/with-xvfb.sh bash tests/fuzz/run.sh build-fuzz "$fuzz_seconds"
 fi
