@@ -3,13 +3,27 @@
 # first the normal build, then the same tests built with AddressSanitizer and
 # UndefinedBehaviorSanitizer (LeakSanitizer on), then each fuzz target for a
 # bounded time. Any test failure or sanitizer finding fails the run.
-#   bash scripts/test.sh
+#   bash scripts/test.sh                      the full run (what .ci/run does)
+#   bash scripts/test.sh --quick              the normal build and its tests alone
 #   FUZZ_SECONDS=600 bash scripts/test.sh     (longer fuzz runs; 0 skips them)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+usage() {
+  echo "usage: $0 [--quick]" >&2
+  echo "  --quick  only the normal build and its tests: no sanitizer or fuzz pass" >&2
+  exit 2
+}
+quick=0
+for arg in "$@"; do
+  case "$arg" in
+    --quick) quick=1 ;;
+    *) usage ;;
+  esac
+done
+
 fuzz_seconds="${FUZZ_SECONDS:-60}"
-if [ "$fuzz_seconds" -gt 0 ]; then
+if [ "$quick" -eq 0 ] && [ "$fuzz_seconds" -gt 0 ]; then
   bash scripts/setup.sh test fuzz
 else
   bash scripts/setup.sh test
@@ -24,6 +38,7 @@ cmake --build build -j "$jobs"
 export MESA_SHADER_CACHE_DISABLE=true
 bash scripts/with-xvfb.sh \
   ctest --test-dir build --output-on-failure --timeout 600 -j "$jobs"
+[ "$quick" -eq 1 ] && exit 0
 
 # ---- Second pass: the sanitizer build -------------------------------------------------
 # Every test binary and the intro it starts are instrumented. A finding ends the
