@@ -13,12 +13,15 @@ declare -A purposes=(
   [run]="g++ cmake ninja-build pkg-config
     libglfw3-dev libepoxy-dev libopenal-dev libstb-dev libvorbis-dev libogg-dev libgif-dev
     libgl1-mesa-dri libegl-mesa0 libopenal1 xvfb xauth xdotool"
-  # the tests (GoogleTest, an X client helper, GIF and video checks) and formatting
-  [test]="@run libgtest-dev libx11-dev libxcomposite-dev gifsicle ffmpeg clang-format"
-  # the fuzz pass of scripts/test.sh (libFuzzer)
-  [fuzz]="@test clang-14 libclang-rt-14-dev"
+  # the tests: GoogleTest, the X libraries of their window helper, and the tools
+  # they run (gifsicle, ffmpeg and ffprobe)
+  [test]="@run libgtest-dev libx11-dev libxcomposite-dev gifsicle ffmpeg"
+  # the fuzz pass of scripts/test.sh: clang with libFuzzer and the sanitizers
+  [fuzz]="@run clang-14 libclang-rt-14-dev"
   # scripts/bench.sh (--callgrind)
   [bench]="@run valgrind"
+  # clang-format for the C++ you change (the repository's .clang-format)
+  [format]="clang-format"
 )
 
 usage() {
