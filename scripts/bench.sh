@@ -27,7 +27,9 @@ runs="${INTRO_BENCH_STARTUP_RUNS:-7}"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DINTRO_TESTS=OFF -DINTRO_BENCH=ON \
   >/dev/null
 targets=(frame_bench startup_bench)
-known_targets="$(cmake --build "$build" --target help)"
+# Every target with a rule: "cmake --build --target help" lists only the top-level
+# ones, and intro-capture, which "all" depends on, is not among them.
+known_targets="$(ninja -C "$build" -t targets all)"
 have_target() { grep -q "^$1:" <<<"$known_targets"; }
 have_target frame_pacing && targets+=(frame_pacing)
 have_target intro-capture && targets+=(intro-capture)
