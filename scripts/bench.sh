@@ -18,15 +18,18 @@ for arg in "$@"; do
   esac
 done
 
-bash scripts/setup.sh
+bash scripts/setup.sh bench
 build="${INTRO_BENCH_BUILD_DIR:-build-bench}"
 frames="${INTRO_BENCH_FRAMES:-1200}"
 [ "$frames" -ge 1200 ] || frames=1200
 runs="${INTRO_BENCH_STARTUP_RUNS:-7}"
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DINTRO_TESTS=OFF -DINTRO_BENCH=ON \
+  >/dev/null
 targets=(frame_bench startup_bench)
-known_targets="$(cmake --build "$build" --target help)"
+# Every target with a rule: "cmake --build --target help" lists only the top-level
+# ones, and intro-capture, which "all" depends on, is not among them.
+known_targets="$(ninja -C "$build" -t targets all)"
 have_target() { grep -q "^$1:" <<<"$known_targets"; }
 have_target frame_pacing && targets+=(frame_pacing)
 have_target intro-capture && targets+=(intro-capture)
@@ -34,22 +37,22 @@ cmake --build "$build" -j 2 --target "${targets[@]}"
 
 export MESA_SHADER_CACHE_DISABLE=true
 export ALSOFT_DRIVERS=null
-xrun() { xvfb-run -a -s "-screen 0 1280x1024x24" "$@"; }
+xrun() { bash scripts/with-xvfb.sh "$@"; }
 
 echo "bench: $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "bench: Mesa llvmpipe, no GPU: the figures are dominated by software rasterisation"
 
 echo
-echo "\$ xvfb-run ... $build/bench/frame_bench $frames"
+echo "\$ scripts/with-xvfb.sh $build/bench/frame_bench $frames"
 xrun "$build/bench/frame_bench" "$frames" | grep -v '^INFO: '
 
 echo
-echo "\$ xvfb-run ... $build/bench/startup_bench $runs"
+echo "\$ scripts/with-xvfb.sh $build/bench/startup_bench $runs"
 xrun "$build/bench/startup_bench" "$runs"
 
 if [ -x "$build/bench/frame_pacing" ]; then
   echo
-  echo "\$ xvfb-run ... $build/bench/frame_pacing 20"
+  echo "\$ scripts/with-xvfb.sh $build/bench/frame_pacing 20"
   xrun "$build/bench/frame_pacing" 20 | grep -v '^INFO: '
 fi
 
@@ -81,7 +84,7 @@ if [ "$callgrind" -eq 1 ]; then
   command -v valgrind >/dev/null || { echo "bench: valgrind is missing" >&2; exit 1; }
   profile="$build/bench/callgrind.out"
   echo
-  echo "\$ xvfb-run ... valgrind --tool=callgrind --toggle-collect='*ProfiledFrames*' $build/bench/frame_bench --profile 60"
+  echo "\$ scripts/with-xvfb.sh valgrind --tool=callgrind --toggle-collect='*ProfiledFrames*' $build/bench/frame_bench --profile 60"
   xrun valgrind --tool=callgrind '--toggle-collect=*ProfiledFrames*' --callgrind-out-file="$profile" \
     "$build/bench/frame_bench" --profile 60 >/dev/null 2>"$build/bench/callgrind.log"
   callgrind_annotate --inclusive=yes "$profile" 2>/dev/null | head -n 40

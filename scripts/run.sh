@@ -3,17 +3,31 @@
 # it finds gfx/ and sfx/.
 #   bash scripts/run.sh            (INTRO_BUILD_DIR=... builds elsewhere than build/)
 # On a desktop it simply runs until its window is closed. Without a usable display
-# it runs under a private X server for a few seconds, saves a screenshot to
-# out/screenshot.png, presses Escape and prints the screenshot's path.
+# it runs under a private X server for a few seconds (INTRO_RUN_SECONDS, default 4),
+# saves a screenshot to out/screenshot.png with the intro's own F12 key, presses
+# Escape and prints the screenshot's path. Without a sound device, on a desktop too,
+# the sound goes to OpenAL Soft's null output.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 
-bash scripts/setup.sh
+bash scripts/setup.sh run
 build="${INTRO_BUILD_DIR:-build}" # another build folder, if asked for
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --target intro
+# The tests need packages of their own: a new build folder is set up without them.
+# One that scripts/test.sh has set up keeps them.
+fresh=()
+[ -f "$build/CMakeCache.txt" ] || fresh=(-DINTRO_TESTS=OFF)
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release "${fresh[@]}" >/dev/null
+cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target intro
 export INTRO="$build/intro"
+
+# OpenAL Soft does not fall back to a null device on its own: without a sound card
+# the intro would stop at start-up. A driver chosen by the caller is left alone.
+if [ -z "${ALSOFT_DRIVERS:-}" ] &&
+  { [ ! -d /dev/snd ] || ! grep -q '[0-9]' /proc/asound/cards 2>/dev/null; }; then
+  echo "run: no sound device; sound goes to OpenAL Soft's null output"
+  export ALSOFT_DRIVERS=null
+fi
 
 display_usable() {
   [ -n "${DISPLAY:-}" ] && xdotool getdisplaygeometry >/dev/null 2>&1
@@ -29,21 +43,16 @@ else
   echo "run: the display $DISPLAY cannot be opened; running under Xvfb"
 fi
 
-# OpenAL Soft does not fall back to a null device on its own.
-if [ ! -d /dev/snd ] || ! grep -q '[0-9]' /proc/asound/cards 2>/dev/null; then
-  echo "run: no sound device; sound goes to OpenAL Soft's null output"
-  export ALSOFT_DRIVERS=null
-fi
-
 mkdir -p out
 rm -f out/screenshot.png
 export MESA_SHADER_CACHE_DISABLE=true
 export INTRO_RUN_SECONDS="${INTRO_RUN_SECONDS:-4}"
 
-# Inside the private X server: start the intro, let it run, take the screenshot
-# with its own F12 key (falling back to grabbing the window), then press Escape.
+# Inside the private X server: start the intro, let it run, press F12 and wait for
+# the new screenshotNNN.png (the intro writes it under a temporary name and renames
+# it into place, so once it is there it is whole), then press Escape.
 status=0
-xvfb-run -a -s "-screen 0 1280x1024x24" bash -s <<'EOF' || status=$?
+bash scripts/with-xvfb.sh bash -s <<'EOF' || status=$?
 set -uo pipefail
 "$INTRO" &
 pid=$!
@@ -72,27 +81,24 @@ for _ in $(seq 1 100); do
     grep -qxF "$f" <<<"$before" || { shot="$f"; break; }
   done
   [ -n "$shot" ] && break
+  kill -0 "$pid" 2>/dev/null || break
   sleep 0.1
 done
-if [ -n "$shot" ]; then
-  # The file appears when the writer opens it: wait until its size settles.
-  size=-1
-  while [ "$(stat -c %s "$shot")" != "$size" ]; do
-    size="$(stat -c %s "$shot")"
-    sleep 0.2
-  done
-  mv -f "$shot" out/screenshot.png
-else
-  import -window "$wid" out/screenshot.png
-fi
+[ -n "$shot" ] && mv -f "$shot" out/screenshot.png
 
 xdotool key --window "$wid" Escape
 wait "$pid"
+intro_status=$?
+if [ -z "$shot" ]; then
+  echo "run: F12 saved no screenshot within 10 s" >&2
+  exit 1
+fi
+exit "$intro_status"
 EOF
 
-if [ "$status" -eq 0 ] && [ -s out/screenshot.png ]; then
+if [ "$status" -eq 0 ]; then
   echo "run: screenshot saved to $root/out/screenshot.png"
 else
-  echo "run: the intro ended with status $status" >&2
+  echo "run: failed with status $status" >&2
 fi
 exit "$status"

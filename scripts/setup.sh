@@ -1,24 +1,61 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing the intro need.
-# Only packages that are missing are installed, so a second run is quick.
+# Installs the Debian packages that one or more purposes need. Only missing packages
+# are installed (apt-get update runs only then), so a second run is quick.
+#   bash scripts/setup.sh PURPOSE...          install what is missing (root or sudo)
+#   bash scripts/setup.sh --list PURPOSE...   print every package, one a line, and
+#                                             install nothing
 set -euo pipefail
 
-packages=(
-  # build
-  g++ cmake make pkg-config ninja-build clang-format
-  libglfw3-dev libepoxy-dev libopenal-dev libstb-dev
-  libvorbis-dev libogg-dev libgif-dev libgtest-dev libx11-dev libxcomposite-dev
-  # run
-  libgl1-mesa-dri libegl-mesa0 libopenal1
-  # test
-  xvfb xauth xdotool sox libsox-fmt-base vorbis-tools imagemagick gifsicle
-  # intro-capture's MP4/WebM output, and its test
-  ffmpeg
-  # sanitizers and fuzzing
-  clang-14 libclang-rt-14-dev
-  # profiling (scripts/bench.sh --callgrind)
-  valgrind
+# The packages of each purpose; "@name" takes in another purpose's. A new purpose
+# is one more entry.
+declare -A purposes=(
+  # build the intro and run it, with or without a display or a sound device
+  [run]="g++ cmake ninja-build pkg-config
+    libglfw3-dev libepoxy-dev libopenal-dev libstb-dev libvorbis-dev libogg-dev libgif-dev
+    libgl1-mesa-dri libegl-mesa0 libopenal1 xvfb xauth xdotool"
+  # the tests: GoogleTest, the X libraries of their window helper, and the tools
+  # they run (gifsicle, ffmpeg and ffprobe)
+  [test]="@run libgtest-dev libx11-dev libxcomposite-dev gifsicle ffmpeg"
+  # the fuzz pass of scripts/test.sh: clang with libFuzzer and the sanitizers
+  [fuzz]="@run clang-14 libclang-rt-14-dev"
+  # scripts/bench.sh (--callgrind)
+  [bench]="@run valgrind"
+  # clang-format for the C++ you change (the repository's .clang-format)
+  [format]="clang-format"
 )
+
+usage() {
+  echo "usage: $0 [--list] PURPOSE...   (purposes: $(printf '%s\n' "${!purposes[@]}" | sort | xargs))" >&2
+  exit 2
+}
+
+list=0
+if [ "${1:-}" = "--list" ]; then
+  list=1
+  shift
+fi
+[ $# -gt 0 ] || usage
+
+packages=()
+seen=" "
+add_purpose() {
+  [ -n "${purposes[$1]+set}" ] || { echo "setup: unknown purpose '$1'" >&2; usage; }
+  local p
+  for p in ${purposes[$1]}; do
+    if [ "${p#@}" != "$p" ]; then
+      add_purpose "${p#@}"
+    elif [ "${seen/ $p /}" = "$seen" ]; then
+      packages+=("$p")
+      seen+="$p "
+    fi
+  done
+}
+for purpose in "$@"; do add_purpose "$purpose"; done
+
+if [ "$list" -eq 1 ]; then
+  printf '%s\n' "${packages[@]}"
+  exit 0
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -29,6 +66,6 @@ done
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
 echo "setup: installing ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+$sudo env DEBIAN_FRONTEND=noninteractive \
+  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

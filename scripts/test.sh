@@ -3,21 +3,42 @@
 # first the normal build, then the same tests built with AddressSanitizer and
 # UndefinedBehaviorSanitizer (LeakSanitizer on), then each fuzz target for a
 # bounded time. Any test failure or sanitizer finding fails the run.
-#   bash scripts/test.sh
+#   bash scripts/test.sh                      the full run (what .ci/run does)
+#   bash scripts/test.sh --quick              the normal build and its tests alone
 #   FUZZ_SECONDS=600 bash scripts/test.sh     (longer fuzz runs; 0 skips them)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/setup.sh
+usage() {
+  echo "usage: $0 [--quick]" >&2
+  echo "  --quick  only the normal build and its tests: no sanitizer or fuzz pass" >&2
+  exit 2
+}
+quick=0
+for arg in "$@"; do
+  case "$arg" in
+    --quick) quick=1 ;;
+    *) usage ;;
+  esac
+done
+
+fuzz_seconds="${FUZZ_SECONDS:-60}"
+if [ "$quick" -eq 0 ] && [ "$fuzz_seconds" -gt 0 ]; then
+  bash scripts/setup.sh test fuzz
+else
+  bash scripts/setup.sh test
+fi
 
 jobs=$(nproc 2>/dev/null || echo 2)
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+# scripts/run.sh sets up a new build/ without the tests: turn them on.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DINTRO_TESTS=ON >/dev/null
 cmake --build build -j "$jobs"
 
 # One X server for the whole run; each test that needs a window opens its own.
 export MESA_SHADER_CACHE_DISABLE=true
-xvfb-run -a -s "-screen 0 1280x1024x24" \
+bash scripts/with-xvfb.sh \
   ctest --test-dir build --output-on-failure --timeout 600 -j "$jobs"
+[ "$quick" -eq 1 ] && exit 0
 
 # ---- Second pass: the sanitizer build -------------------------------------------------
 # Every test binary and the intro it starts are instrumented. A finding ends the
@@ -30,19 +51,18 @@ xvfb-run -a -s "-screen 0 1280x1024x24" \
 # ("Tracer caught signal 11") scanning them. Without the interceptor the blocks are
 # still found, as heap memory that the thread's DTV points to.
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DINTRO_SANITIZE=ON \
-  -DINTRO_BENCH=OFF >/dev/null
+  -DINTRO_TESTS=ON -DINTRO_BENCH=OFF >/dev/null
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS="detect_leaks=1:exitcode=66:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:intercept_tls_get_addr=0" \
 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:exitcode=23" \
 UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
-  xvfb-run -a -s "-screen 0 1280x1024x24" \
+  bash scripts/with-xvfb.sh \
   ctest --test-dir build-asan --output-on-failure --timeout 1800 -j "$jobs"
 
 # ---- Third pass: bounded fuzz runs ------------------------------------------------------
-fuzz_seconds="${FUZZ_SECONDS:-60}"
 if [ "$fuzz_seconds" -gt 0 ]; then
   cmake -S tests/fuzz -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang-14 \
     -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
   cmake --build build-fuzz -j "$jobs"
-  xvfb-run -a -s "-screen 0 1280x1024x24" bash tests/fuzz/run.sh build-fuzz "$fuzz_seconds"
+  bash scripts/with-xvfb.sh bash tests/fuzz/run.sh build-fuzz "$fuzz_seconds"
 fi

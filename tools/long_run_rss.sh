@@ -15,7 +15,7 @@ cd "$work"
 
 export MESA_SHADER_CACHE_DISABLE=true ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}"
 export INTRO="$intro" MINUTES="$minutes"
-xvfb-run -a -s "-screen 0 1280x1024x24" bash -s <<'INNER'
+bash "$root/scripts/with-xvfb.sh" bash -s <<'INNER'
 set -uo pipefail
 "$INTRO" >intro.log 2>&1 &
 pid=$!

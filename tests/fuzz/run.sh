@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every fuzz target for a bounded time, after replaying its regression cases.
 #   bash tests/fuzz/run.sh BUILD_DIR SECONDS [TARGET...]
-# The shader target opens a hidden window: run it under an X server (xvfb-run).
+# The shader target opens a hidden window: run it under an X server
+# (bash scripts/with-xvfb.sh bash tests/fuzz/run.sh ...).
 # New inputs go into BUILD_DIR/corpus/<target>; crashes, leaks and hangs into
 # BUILD_DIR/artifacts/. The exit status is non-zero if any target found something.
 set -uo pipefail
