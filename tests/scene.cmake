@@ -20,6 +20,7 @@ intro_test(scene_test
     ${CMAKE_CURRENT_SOURCE_DIR}/scene_actors_test.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/scene_foreground_test.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/scene_frame_test.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/include_order_test.cpp
   LIBS intro_scene recording_raylib)
 
 # Whole frames through the real layer and the committed assets, under Xvfb.

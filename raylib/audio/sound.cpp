@@ -7,9 +7,11 @@
 #include "audio/audio.h"
 #include "audio/backend.h"
 
-// A loaded sound: the backend's voice (null while no device could take it).
+// A loaded sound: the backend's voice (null while no device could take it). Every
+// loaded sound is on one list, so that a program may end with sounds still loaded.
 struct rAudioBuffer {
     rl::Voice *voice = nullptr;
+    rAudioBuffer *prev = nullptr, *next = nullptr;
 };
 
 namespace {
@@ -17,6 +19,7 @@ namespace {
 bool virtualRequested = false;
 rl::AudioBackend *backend = nullptr; // chosen by the first InitAudioDevice
 bool deviceOpen = false;
+rAudioBuffer *loadedSounds = nullptr;
 
 } // namespace
 
@@ -68,6 +71,10 @@ Sound LoadSound(const char *fileName)
         }
     }
 
+    data->next = loadedSounds;
+    if (loadedSounds) loadedSounds->prev = data;
+    loadedSounds = data;
+
     sound.sampleCount = frames * 2;
     sound.stream.sampleRate = rl::AUDIO_SAMPLE_RATE;
     sound.stream.sampleSize = deviceOpen ? backend->SampleBits() : 32;
@@ -86,6 +93,9 @@ void UnloadSound(Sound sound)
     rAudioBuffer *data = sound.stream.buffer;
     if (!data) return;
     if (data->voice) backend->RemoveSound(data->voice);
+    if (data->prev) data->prev->next = data->next;
+    if (data->next) data->next->prev = data->prev;
+    if (loadedSounds == data) loadedSounds = data->next;
     delete data;
     TraceLog(LOG_INFO, "SOUND: Unloaded sound data");
 }
