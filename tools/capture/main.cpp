@@ -172,13 +172,14 @@ int main(int argc, char **argv)
         }
     }
     SetFrameReadback(nullptr, nullptr);
-    const double seconds = ProgressSeconds();
     EndProgress();
 
     for (auto &output : outputs) {
         if (!output->Finish(&error)) return Fail(error);
     }
     committed = true;
+    // From the first frame until every output is complete (ffmpeg's last work too).
+    const double seconds = ProgressSeconds();
 
     if (!options.quiet) {
         std::string names;
