@@ -44,7 +44,7 @@ TEST_F(SceneTest, LettersAndMasksOfFrameOne)
     const Case cases[] = {{70, 61}, {71, 61}, {0, 96}};
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "mask height " << c.maskHeight);
-        ResetScene(c.maskHeight);
+        StartWithMask(c.maskHeight);
         RunFrame();
 
         const int top[3] = {c.rest + 1, c.rest + 16, c.rest + 27};

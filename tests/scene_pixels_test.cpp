@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "intro.h"
+#include "scene_reset.h"
 
 namespace {
 
@@ -111,12 +112,7 @@ class ScenePixels : public ::testing::Test {
         SetVirtualClock(true);
     }
 
-    void SetUp() override
-    {
-        RestoreScene({0.0, 0.0, 0.0, 0.0, 0, 0.0f, std::vector<Actor>(MAX_ACTORS)});
-        for (int i = 0; i < MAX_ACTORS; i++) ResetActor(i);
-        SetRandomSeed(kSeed);
-    }
+    void SetUp() override { test::ResetScene(kSeed); }
 
     void TearDown() override { SetFrameReadback(nullptr, nullptr); }
 
