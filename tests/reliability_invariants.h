@@ -1,6 +1,6 @@
 // reliability_invariants.h - the scene's invariants after each frame's update: the
 // actor pool's per-slot rules and the closed forms of the six scene numbers. Shared
-// by the long-run test and the by-hand long-run benchmark.
+// by the pool test, the long-run test and the by-hand long-run benchmark.
 #ifndef RELIABILITY_INVARIANTS_H
 #define RELIABILITY_INVARIANTS_H
 

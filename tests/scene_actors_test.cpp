@@ -1,7 +1,9 @@
 // The actor pool: spawns and their random draws, walking, the walk cycle, the fade
 // and the release of a slot, and the pool's invariants over a long run.
+#include <algorithm>
 #include <cstring>
 
+#include "reliability_invariants.h"
 #include "scene_fixture.h"
 
 namespace {
@@ -210,37 +212,18 @@ TEST_F(SceneTest, FullPoolDrawsNoRandomNumbers)
     EXPECT_EQ(next[2], GetRandomValue(0, 1));
 }
 
-// 20,000 updates: the count grows by two a frame for the first 367 frames, never
-// exceeds 1434, slot 0 stays idle, and every slot keeps the pool's invariants.
+// 20,000 updates of the pool alone: every slot keeps the pool's invariants after
+// every update (the shared check of the long run).
 TEST_F(SceneTest, PoolInvariantsOverALongRun)
 {
-    int maxLive = 0;
+    int mostLive = 0;
     for (int n = 1; n <= 20000; n++) {
         UpdateActors();
         int live = 0;
-        int bad = -1;
-        for (int i = 0; i < MAX_ACTORS; i++) {
-            const Actor &a = actors[i];
-            const bool liveState = a.state == ACTOR_WALKING || a.state == ACTOR_FADING;
-            if ((a.active == 1) != liveState || (a.active == 0 && a.state != ACTOR_IDLE)) bad = i;
-            if (a.frame != 0 && a.frame != 1) bad = i;
-            if (a.frameTimer < 0 || a.frameTimer > 5) bad = i;
-            if (a.active && (a.lift != 0.0f || a.vy != 0.0f || a.angle != 0.0f)) bad = i;
-            if (a.state == ACTOR_FADING && a.life != 0) bad = i;
-            if (a.state == ACTOR_WALKING && (a.life < 1 || a.life > 600 || a.alpha != 1.0f))
-                bad = i;
-            if (a.active && (a.y < 40.0f || a.y > 160.0f)) bad = i;
-            live += a.active;
-        }
-        ASSERT_EQ(bad, -1) << "frame " << n << " slot " << bad;
-        ASSERT_FALSE(actors[0].active) << "frame " << n;
-        if (n <= 367) {
-            ASSERT_EQ(live, 2 * n) << "frame " << n;
-        }
-        ASSERT_LE(live, 1434) << "frame " << n;
-        if (live > maxLive) maxLive = live;
+        ASSERT_EQ(rel::CheckPool(n, &live), "") << "frame " << n;
+        mostLive = std::max(mostLive, live);
     }
-    EXPECT_GT(maxLive, 1000);
+    EXPECT_GT(mostLive, 1000);
 }
 
 } // namespace
