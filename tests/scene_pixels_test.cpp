@@ -12,6 +12,7 @@
 #include "intro.h"
 #include "scene_reset.h"
 #include "scene_tables.h"
+#include "test_support.h"
 
 namespace {
 
@@ -105,6 +106,30 @@ bool InBox(const Box &b, int x, int y)
     return x >= b.x0 && x <= b.x1 && y >= b.y0 && y <= b.y1;
 }
 
+// The first and last rows of letter k's source rectangle in the committed mask image
+// that hold anything but the backdrop colour: the rows of its box where it shows.
+struct Rows {
+    int first = -1, last = -1;
+};
+Rows LetterRows(int k)
+{
+    test::Rgba mask;
+    EXPECT_TRUE(test::ReadPng(test::SourcePath("gfx/mask.png"), &mask));
+    const Rectangle r = tables::kLetters[k].source;
+    const Color b = tables::kBackdrop;
+    Rows rows;
+    for (int y = 0; y < int(r.height); y++) {
+        for (int x = int(r.x); x < int(r.x + r.width); x++) {
+            const uint8_t *p = mask.At(x, int(r.y) + y);
+            if (p[0] != b.r || p[1] != b.g || p[2] != b.b || p[3] != b.a) {
+                if (rows.first < 0) rows.first = y;
+                rows.last = y;
+            }
+        }
+    }
+    return rows;
+}
+
 bool SameRgb(const uint8_t *p, Rgb c)
 {
     return p[0] == c.r && p[1] == c.g && p[2] == c.b;
@@ -146,7 +171,7 @@ class ScenePixels : public ::testing::Test {
 };
 
 // Above the bars, frame 1 shows the lattice exactly everywhere outside the three
-// letter boxes, and each box shows its letter.
+// letter boxes, and each box shows its letter on exactly the rows its top gives.
 TEST_F(ScenePixels, FrameOneLatticeOutsideTheLetterBoxes)
 {
     ASSERT_EQ(maskTexture.height, 70);
@@ -156,6 +181,7 @@ TEST_F(ScenePixels, FrameOneLatticeOutsideTheLetterBoxes)
     for (int k = 0; k < 3; k++) boxes[k] = LetterBox(k, kTopsFrameOne);
 
     int wrong = 0, shown[3] = {0, 0, 0};
+    Rows seen[3];
     for (int y = 0; y < 438; y++) {
         for (int x = 0; x < ScreenWidth; x++) {
             int box = -1;
@@ -163,16 +189,25 @@ TEST_F(ScenePixels, FrameOneLatticeOutsideTheLetterBoxes)
                 if (InBox(boxes[k], x, y)) box = k;
             }
             const bool lattice = SameRgb(f.At(x, y), Lattice(x, y));
-            if (box >= 0) {
-                shown[box] += !lattice;
-            } else if (!lattice && wrong++ < 5) {
+            if (box >= 0 && !lattice) {
+                shown[box]++;
+                if (seen[box].first < 0) seen[box].first = y;
+                seen[box].last = y;
+            } else if (box < 0 && !lattice && wrong++ < 5) {
                 ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << int(f.At(x, y)[0]) << " "
                               << int(f.At(x, y)[1]) << " " << int(f.At(x, y)[2]);
             }
         }
     }
     EXPECT_EQ(wrong, 0);
-    for (int k = 0; k < 3; k++) EXPECT_GT(shown[k], 500) << "letter " << k + 1;
+    for (int k = 0; k < 3; k++) {
+        SCOPED_TRACE(testing::Message() << "letter " << k + 1);
+        EXPECT_GT(shown[k], 500);
+        const Rows letter = LetterRows(k);
+        ASSERT_GE(letter.first, 0);
+        EXPECT_EQ(seen[k].first, 2 * (kTopsFrameOne.top[k] + letter.first));
+        EXPECT_EQ(seen[k].last, 2 * (kTopsFrameOne.top[k] + letter.last) + 1);
+    }
 }
 
 // Frame 1's bars over the lattice: rows under no bar keep the lattice; rows under
