@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -53,10 +54,16 @@ int BoxX(int n)
 }
 
 // Collects stdout while frames run; Poll() makes what was printed so far readable.
+// GoogleTest prints failures to stdout too: if the test has failed, everything
+// collected is printed again at the end, so the failure messages are not lost.
 class LogTap {
   public:
     LogTap() { testing::internal::CaptureStdout(); }
-    ~LogTap() { testing::internal::GetCapturedStdout(); }
+    ~LogTap()
+    {
+        text += testing::internal::GetCapturedStdout();
+        if (::testing::Test::HasFailure()) std::fputs(text.c_str(), stdout);
+    }
     void Poll()
     {
         text += testing::internal::GetCapturedStdout();
@@ -250,7 +257,7 @@ TEST_F(CaptureKeys, CtrlF12RecordsTheFramesBetweenItsTwoPresses)
         test::RunCommand({"gifsicle", "--info", dir.Join("screenrec000.gif")}, 60, &info);
     ASSERT_TRUE(status.Exited(0)) << status.Describe() << info;
     std::smatch match;
-    ASSERT_TRUE(std::regex_search(info, match, std::regex("(\\d+) images"))) << info;
+    ASSERT_TRUE(std::regex_search(info, match, std::regex("(\\d+) images?\\b"))) << info;
     EXPECT_EQ(std::stoi(match[1]), images) << info;
 }
 
