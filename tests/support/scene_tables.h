@@ -40,9 +40,9 @@ constexpr Bar kBars[10] = {
 // Their top rows in frame 1 (sceneClock 2).
 constexpr int kBarRowsFrameOne[10] = {441, 451, 460, 466, 469, 469, 465, 458, 449, 438};
 
-// The tint alpha of a fading actor in each of its 116 fading frames. Worked out once
-// from the fading rule (alpha = alpha - 0.0085 in double, stored as float, from 1.0;
-// byte = 255 x alpha truncated); the first six and the last are the published ones.
+// The tint alpha of a fading actor in each of its 116 fading frames, worked out once
+// from the fading rule: alpha = alpha - 0.0085 in double, stored as float, from 1.0;
+// byte = 255 x alpha, truncated.
 constexpr int kFadeFrames = 116;
 constexpr unsigned char kFadeAlpha[kFadeFrames] = {
     252, 250, 248, 246, 244, 241, 239, 237, 235, 233, 231, 228, 226, 224, 222, 220, 218,
