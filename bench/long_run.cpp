@@ -43,8 +43,7 @@ long long PixelMismatches(long long first, long long last)
 int main(int argc, char **argv)
 {
     const long long frames = argc > 1 ? std::atoll(argv[1]) : 10000000LL;
-    SetRandomSeed(20211);
-    rel::ResetScene();
+    test::ResetScene(20211);
 
     const auto start = std::chrono::steady_clock::now();
     int mostLive = 0;

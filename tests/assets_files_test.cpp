@@ -9,12 +9,13 @@
 #include <string>
 
 #include "process.h"
+#include "scene_tables.h"
 #include "test_support.h"
 #include "text/text.h"
 
 namespace {
 
-constexpr Color kBackdrop = {20, 28, 48, 255};
+using tables::kBackdrop;
 
 bool Same(const uint8_t *p, Color c)
 {
@@ -51,17 +52,22 @@ TEST(AssetGenerator, RefusesAMissingOutputFolderArgument)
 
 // ---- gfx/mask.png -------------------------------------------------------------------
 
+// The source rectangle of letter k in whole pixels.
 struct LetterBox {
-    const char *letter;
     int x, y, width, height;
 };
-constexpr LetterBox kLetterBoxes[] = {
-    {"K", 1, 1, 101, 69}, {"O", 112, 1, 100, 69}, {"B", 221, 1, 96, 69}};
+LetterBox Letter(int k)
+{
+    const Rectangle &r = tables::kLetters[k].source;
+    return {int(r.x), int(r.y), int(r.width), int(r.height)};
+}
 
 bool InAnyLetterBox(int x, int y)
 {
-    for (const LetterBox &b : kLetterBoxes)
+    for (int k = 0; k < 3; k++) {
+        const LetterBox b = Letter(k);
         if (x >= b.x && x < b.x + b.width && y >= b.y && y < b.y + b.height) return true;
+    }
     return false;
 }
 
@@ -88,8 +94,9 @@ TEST(LetterMask, EachLetterIsATransparentCutOutRimmedInLighterTones)
 {
     test::Rgba mask = LoadCommitted("gfx/mask.png");
     ASSERT_EQ(mask.width, 320);
-    for (const LetterBox &b : kLetterBoxes) {
-        SCOPED_TRACE(b.letter);
+    for (int letter = 0; letter < 3; letter++) {
+        const LetterBox b = Letter(letter);
+        SCOPED_TRACE(testing::Message() << "letter " << letter + 1);
         int transparent = 0, backdrop = 0, rim = 0;
         for (int y = b.y; y < b.y + b.height; y++) {
             for (int x = b.x; x < b.x + b.width; x++) {

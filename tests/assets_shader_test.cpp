@@ -6,6 +6,7 @@
 #include <string>
 
 #include "gfx/programs.h"
+#include "scene_tables.h"
 #include "test_support.h"
 
 namespace {
@@ -49,7 +50,7 @@ struct Texel {
 
 // One column of texels each, drawn 8 window pixels wide over kBackground.
 constexpr Texel kTexels[] = {
-    {"backdrop colour", {20, 28, 48, 255}, true},
+    {"backdrop colour", tables::kBackdrop, true},
     {"backdrop, one step off in each channel", {21, 27, 49, 255}, true},
     {"backdrop, two steps off in red", {22, 28, 48, 255}, false},
     {"a figure's shirt", {255, 204, 36, 255}, false},
@@ -63,7 +64,7 @@ TEST_F(ColorMaskShader, MakesTheBackdropTransparentAndPassesOtherColours)
     ASSERT_NE(shader.id, rl::DefaultShader().id) << "the file did not build";
 
     constexpr int count = sizeof(kTexels) / sizeof(kTexels[0]);
-    constexpr Color fill = {72, 97, 125, 255};
+    constexpr Color fill = tables::kCanvasFill;
     Image image = GenImageColor(count + 1, 1, BLANK);
     Color *pixels = static_cast<Color *>(image.data);
     for (int i = 0; i < count; i++) pixels[i] = kTexels[i].texel;

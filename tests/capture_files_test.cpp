@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -280,9 +281,10 @@ TEST_F(CaptureDir, GifWithManyColoursIsQuantizedCloseToTheFrame)
 TEST_F(CaptureDir, GifDropsFramesWhenTheEncoderFallsBehind)
 {
     // Frames of many colours (median cut: slow to encode) handed over far faster than
-    // real time fill the ring's 8 slots; later frames are dropped rather than waited
-    // for. Whatever was dropped, the kept frames' delays still add up to the whole
-    // span, the log counts the dropped ones, and the file names the frames it holds.
+    // real time fill the ring. A frame that is due (1/40 s after the last one taken,
+    // so every second frame at 60 fps) but finds the ring full is dropped, not waited
+    // for, and the next frame is taken in its place. Frames go on until one was
+    // dropped and at least two seconds ran, ending on a whole second.
     const int size = 256;
     std::vector<uint8_t> frame(size_t(size) * size * 4);
     for (int y = 0; y < size; y++) {
@@ -293,30 +295,41 @@ TEST_F(CaptureDir, GifDropsFramesWhenTheEncoderFallsBehind)
     }
     testing::internal::CaptureStdout();
     ASSERT_TRUE(rl::StartGifRecording(size, size));
-    int taken = 0;
-    for (double t : Times(120, 60)) {
-        if (rl::GifFrameWanted(t)) {
+    int taken = 0, dropped = 0, lastTaken = -2, n = 0;
+    for (; n < 600; n++) {
+        if (n >= 120 && n % 60 == 0 && dropped > 0) break;
+        const bool due = n - lastTaken >= 2;
+        if (rl::GifFrameWanted(n / 60.0)) {
+            EXPECT_TRUE(due) << "frame " << n << " taken too soon";
             rl::PutGifFrame(frame.data());
             taken++;
+            lastTaken = n;
+        } else if (due) {
+            dropped++;
         }
     }
     rl::StopGifRecording();
     rl::FinishGifRecorder();
     std::string log = testing::internal::GetCapturedStdout();
+    ASSERT_GT(dropped, 0) << "no frame was dropped in " << n << " frames handed over at once";
 
     std::vector<GifFrame> frames;
     int w = 0, h = 0;
     ASSERT_TRUE(ReadGif(dir.Join("screenrec000.gif"), &w, &h, &frames));
     EXPECT_EQ(int(frames.size()), taken);
+    // The kept frames' delays still add up to the whole span: n frames of 1/60 s.
     int total = 0;
     for (int d : Delays(frames)) total += d;
-    EXPECT_EQ(total, 200); // 120 frames of 1/60 s
-    // Without drops every second frame is taken; each drop lets a later one in.
-    if (taken < 60) {
-        EXPECT_NE(log.find("INFO: SYSTEM: GIF recording dropped "), std::string::npos) << log;
-    }
-    EXPECT_NE(log.find("INFO: SYSTEM: [screenrec000.gif] Animated GIF recording saved (" +
-                       std::to_string(taken) + " frames, 2.00 s)"),
+    EXPECT_EQ(total, n * 100 / 60);
+    EXPECT_NE(log.find("INFO: SYSTEM: GIF recording dropped " + std::to_string(dropped) +
+                       " frames the encoder could not keep up with"),
+              std::string::npos)
+        << log;
+    char saved[128];
+    std::snprintf(saved, sizeof saved, "(%d frames, %.2f s)", taken, n / 60.0);
+    EXPECT_NE(log.find(std::string("INFO: SYSTEM: [screenrec000.gif] Animated GIF recording "
+                                   "saved ") +
+                       saved),
               std::string::npos)
         << log;
 }

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -52,10 +54,16 @@ int BoxX(int n)
 }
 
 // Collects stdout while frames run; Poll() makes what was printed so far readable.
+// GoogleTest prints failures to stdout too: if the test has failed, everything
+// collected is printed again at the end, so the failure messages are not lost.
 class LogTap {
   public:
     LogTap() { testing::internal::CaptureStdout(); }
-    ~LogTap() { testing::internal::GetCapturedStdout(); }
+    ~LogTap()
+    {
+        text += testing::internal::GetCapturedStdout();
+        if (::testing::Test::HasFailure()) std::fputs(text.c_str(), stdout);
+    }
     void Poll()
     {
         text += testing::internal::GetCapturedStdout();
@@ -191,36 +199,44 @@ TEST_F(CaptureKeys, CtrlF12RecordsTheFramesBetweenItsTwoPresses)
     ASSERT_TRUE(Exists("screenrec000.gif"));
     EXPECT_TRUE(log.Has("INFO: SYSTEM: [screenrec000.gif] Animated GIF recording started\n"));
     EXPECT_TRUE(log.Has("INFO: SYSTEM: [screenrec000.gif] Animated GIF recording saved"));
-
-    // Frames of a 60 fps loop: every second one is kept, the first included, less any
-    // that the encoder could not keep up with (the log counts those; frames run here
-    // far faster than real time).
     int dropped = 0;
     std::smatch drops;
     if (std::regex_search(log.text, drops, std::regex("GIF recording dropped (\\d+) frames")))
         dropped = std::stoi(drops[1]);
-    int expectedFrames = (recorded + 1) / 2 - dropped;
-    std::string info;
-    test::ExitStatus status =
-        test::RunCommand({"gifsicle", "--info", dir.Join("screenrec000.gif")}, 60, &info);
-    ASSERT_TRUE(status.Exited(0)) << status.Describe() << info;
-    std::smatch match;
-    ASSERT_TRUE(std::regex_search(info, match, std::regex("(\\d+) images"))) << info;
-    EXPECT_EQ(std::stoi(match[1]), expectedFrames) << info;
 
-    // The delays add up to the recorded span, and the frames are the drawn ones.
     int error = 0;
     GifFileType *gif = DGifOpenFileName(dir.Join("screenrec000.gif").c_str(), &error);
     ASSERT_NE(gif, nullptr);
     ASSERT_EQ(DGifSlurp(gif), GIF_OK);
-    int total = 0;
+    // Which recorded frames the file holds, read from its delays: the frame f frames
+    // after the first starts llround(f * 100 / 60) cs in, and at 60 fps no two frames
+    // start in the same centisecond.
+    std::vector<int> kept;
+    long long start = 0;
     for (int i = 0; i < gif->ImageCount; i++) {
+        const int f = int(std::lround(double(start) * 60.0 / 100.0));
+        EXPECT_EQ(std::llround(f * 100.0 / 60.0), start) << "GIF frame " << i;
+        kept.push_back(f);
         GraphicsControlBlock control;
         ASSERT_EQ(DGifSavedExtensionToGCB(gif, i, &control), GIF_OK);
-        total += control.DelayTime;
+        start += control.DelayTime;
     }
-    EXPECT_EQ(total, int(std::lround(recorded * 100.0 / 60.0)));
-    for (int i = 0; i < 2 && i < gif->ImageCount; i++) {
+    // The delays add up to the recorded span.
+    EXPECT_EQ(start, std::llround(recorded * 100.0 / 60.0));
+    // A 60 fps loop keeps every second frame, the first included. Each dropped frame
+    // (the encoder could not keep up; frames run here far faster than real time) lets
+    // the next one in instead, and the log counts those.
+    ASSERT_FALSE(kept.empty());
+    EXPECT_EQ(kept[0], 0);
+    int missed = std::max(0, recorded - kept.back() - 2);
+    for (size_t i = 1; i < kept.size(); i++) {
+        EXPECT_GE(kept[i] - kept[i - 1], 2) << "GIF frame " << i;
+        missed += std::max(0, kept[i] - kept[i - 1] - 2);
+    }
+    EXPECT_EQ(missed, dropped) << log.text;
+
+    // The frames are the drawn ones (two colours each: stored exactly).
+    for (int i = 0; i < gif->ImageCount; i++) {
         const SavedImage &image = gif->SavedImages[i];
         const ColorMapObject *map = image.ImageDesc.ColorMap;
         ASSERT_NE(map, nullptr);
@@ -230,9 +246,19 @@ TEST_F(CaptureKeys, CtrlF12RecordsTheFramesBetweenItsTwoPresses)
             rgba.insert(rgba.end(), {c.Red, c.Green, c.Blue, 255});
         }
         SCOPED_TRACE("GIF frame " + std::to_string(i));
-        ExpectFramePicture(rgba.data(), kWidth, first + 2 * i); // two colours: stored exactly
+        ExpectFramePicture(rgba.data(), kWidth, first + kept[size_t(i)]);
     }
+    const int images = gif->ImageCount;
     DGifCloseFile(gif, &error);
+
+    // A second decoder reads as many frames.
+    std::string info;
+    test::ExitStatus status =
+        test::RunCommand({"gifsicle", "--info", dir.Join("screenrec000.gif")}, 60, &info);
+    ASSERT_TRUE(status.Exited(0)) << status.Describe() << info;
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(info, match, std::regex("(\\d+) images?\\b"))) << info;
+    EXPECT_EQ(std::stoi(match[1]), images) << info;
 }
 
 TEST_F(CaptureKeys, AnUnwritableWorkingDirectoryWarnsAndTheFramesGoOn)

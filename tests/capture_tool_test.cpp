@@ -180,9 +180,9 @@ TEST(CaptureTool, SoundTrackHas735SamplesPerFrameAtGainPoint7AndRestartsOnTheLoo
     // frame 19 restarts it, and again at frame 38.
     SoundFixture fixture(13671);
     const unsigned length = fixture.decoded.frames;
-    ASSERT_GT(length, 13000u);
+    ASSERT_EQ(length, 13671u);
     const int frames = 45;
-    const unsigned restartFrame = (length + 734) / 735;
+    const unsigned restartFrame = 19; // frame 18 mixes samples 13230 to 13964
 
     test::TempDir out;
     CaptureRun r = Capture({"-n", std::to_string(frames), "sound.wav"}, out.path, fixture.dir.path);

@@ -1,5 +1,7 @@
 // The batcher's flush rules, seen through RenderStats: quads are drawn together
-// until the texture, the shader or the render target changes, or the batch is full.
+// until the texture, the shader or the render target changes, or the batch is full,
+// or an object they use is deleted.
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -128,6 +130,101 @@ INSTANTIATE_TEST_SUITE_P(
                                 },
                                 2}),
     [](const auto &p) { return std::string(p.param.name); });
+
+// Pixels and draw calls of one frame.
+struct DrawnFrame {
+    test::Rgba pixels;
+    unsigned long long drawCalls;
+};
+DrawnFrame DrawFrame(const std::function<void()> &draw)
+{
+    const unsigned long long before = GetRenderStats().drawCalls;
+    DrawnFrame out;
+    out.pixels = gfx::RenderFrame(draw);
+    out.drawCalls = GetRenderStats().drawCalls - before;
+    return out;
+}
+
+void ExpectRow(const test::Rgba &frame, int y, int count, Color want)
+{
+    for (int x = 0; x < count; x++) {
+        const uint8_t *p = frame.At(x, y);
+        EXPECT_TRUE(p[0] == want.r && p[1] == want.g && p[2] == want.b)
+            << "pixel (" << x << ", " << y << ") is " << int(p[0]) << " " << int(p[1]) << " "
+            << int(p[2]);
+    }
+}
+
+void DrainGlErrors()
+{
+    while (glGetError() != GL_NO_ERROR) {
+    }
+}
+
+constexpr Color kRed{255, 0, 0, 255}, kBlue{0, 0, 255, 255}, kBlack{0, 0, 0, 255};
+
+// Deleting a texture that recorded quads use draws them first, with it; the texture
+// made next (GL hands out the freed name again) shows its own pixels. Deleting one
+// that no recorded quad uses leaves the run whole.
+TEST(FlushRules, DeletingATexturePendingQuadsUseDrawsThemFirst)
+{
+    Resources &r = Shared();
+    Texture2D bystander = gfx::MakeTexture(1, 1, {kBlue});
+    ASSERT_NE(bystander.id, 0u);
+    DrainGlErrors();
+    const DrawnFrame f = DrawFrame([&] {
+        ClearBackground(BLACK);
+        Texture2D doomed = gfx::MakeTexture(1, 1, {kRed});
+        for (int i = 0; i < 4; i++) DrawTextureRec(doomed, {0, 0, 1, 1}, {float(i), 0}, WHITE);
+        UnloadTexture(doomed); // draw call 1: row 0 in red
+        Texture2D fresh = gfx::MakeTexture(1, 1, {kBlue});
+        for (int i = 0; i < 4; i++) DrawTextureRec(fresh, {0, 0, 1, 1}, {float(i), 1}, WHITE);
+        UnloadTexture(fresh); // draw call 2: row 1 in blue
+        for (int i = 0; i < 4; i++) DrawTextureRec(r.a, {0, 0, 1, 1}, {float(i), 2}, WHITE);
+        UnloadTexture(bystander);
+        for (int i = 4; i < 8; i++) DrawTextureRec(r.a, {0, 0, 1, 1}, {float(i), 2}, WHITE);
+        // draw call 3 at the end of the frame: row 2 in red
+    });
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    EXPECT_EQ(f.drawCalls, 3u);
+    ExpectRow(f.pixels, 0, 4, kRed);
+    ExpectRow(f.pixels, 1, 4, kBlue);
+    ExpectRow(f.pixels, 2, 8, kRed);
+    ExpectRow(f.pixels, 3, 8, kBlack);
+}
+
+// Deleting the program that recorded quads are drawn with draws them first, with it;
+// what follows in the same shader mode is drawn with the default program. Deleting
+// one that no recorded quad uses leaves the run whole.
+TEST(FlushRules, DeletingAProgramPendingQuadsUseDrawsThemFirst)
+{
+    test::TempDir dir;
+    const std::string path = dir.Join("blue.fs");
+    test::WriteFileText(path, "#version 330\nout vec4 finalColor;\n"
+                              "void main() { finalColor = vec4(0.0, 0.0, 1.0, 1.0); }\n");
+    Shader doomed = LoadShader(nullptr, path.c_str());
+    Shader bystander = LoadShader(nullptr, path.c_str());
+    ASSERT_NE(doomed.id, rl::DefaultShader().id);
+    ASSERT_NE(bystander.id, rl::DefaultShader().id);
+    DrainGlErrors();
+    const DrawnFrame f = DrawFrame([&] {
+        ClearBackground(BLACK);
+        BeginShaderMode(doomed);
+        DrawRectangle(0, 0, 4, 1, kRed); // shown blue by the program
+        UnloadShader(doomed);            // draw call 1
+        DrawRectangle(0, 1, 4, 1, kRed); // the default program: red
+        EndShaderMode();                 // draw call 2
+        DrawRectangle(0, 2, 4, 1, kRed);
+        UnloadShader(bystander);
+        DrawRectangle(4, 2, 4, 1, kRed); // draw call 3 at the end of the frame
+    });
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    EXPECT_EQ(f.drawCalls, 3u);
+    ExpectRow(f.pixels, 0, 4, kBlue);
+    ExpectRow(f.pixels, 1, 4, kRed);
+    ExpectRow(f.pixels, 2, 8, kRed);
+    ExpectRow(f.pixels, 3, 8, kBlack);
+}
 
 TEST(RenderStats, UploadsOnlyTheVerticesUsed)
 {

@@ -1,6 +1,6 @@
 // reliability_invariants.h - the scene's invariants after each frame's update: the
 // actor pool's per-slot rules and the closed forms of the six scene numbers. Shared
-// by the long-run test and the by-hand long-run benchmark.
+// by the pool test, the long-run test and the by-hand long-run benchmark.
 #ifndef RELIABILITY_INVARIANTS_H
 #define RELIABILITY_INVARIANTS_H
 
@@ -9,6 +9,7 @@
 #include <string>
 
 #include "intro.h"
+#include "scene_reset.h"
 
 namespace rel {
 
@@ -79,16 +80,6 @@ inline std::string CheckSceneNumbers(long long n)
     if (tileShiftX != shift) return Problem("frame %d: tileShiftX %g", frame, tileShiftX);
     if (tileShiftY != 64.0 - shift) return Problem("frame %d: tileShiftY %g", frame, tileShiftY);
     return "";
-}
-
-// Start-up's reset of the pool and the zero start of the scene numbers.
-inline void ResetScene()
-{
-    sceneClock = 0;
-    scrollOffset = 0;
-    scrollHue = 0;
-    tileShiftX = tileShiftY = tileAngle = 0;
-    for (int i = 0; i < MAX_ACTORS; i++) ResetActor(i);
 }
 
 // The scene update of one frame, without drawing: the pool, the clock step and the

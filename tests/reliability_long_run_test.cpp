@@ -9,8 +9,7 @@ namespace {
 
 TEST(LongRun, MillionFramesKeepEveryInvariant)
 {
-    SetRandomSeed(20211);
-    rel::ResetScene();
+    test::ResetScene(20211);
     int mostLive = 0;
     long long liveSum = 0;
     const long long frames = 1000000;

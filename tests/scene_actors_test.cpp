@@ -1,33 +1,37 @@
 // The actor pool: spawns and their random draws, walking, the walk cycle, the fade
 // and the release of a slot, and the pool's invariants over a long run.
+#include <algorithm>
 #include <cstring>
 
+#include "reliability_invariants.h"
 #include "scene_fixture.h"
+#include "scene_tables.h"
 
 namespace {
 
 // The five draws of one spawn, in their documented order: y and x by UpdateActors,
-// then life, speed and direction by SpawnActor.
+// then life, speed and direction by SpawnActor; and the vx they make.
 struct SpawnDraw {
     int y, x, life, speed, direction;
+    float vx;
 };
 
-SpawnDraw DrawSpawn()
-{
-    SpawnDraw d;
-    d.y = GetRandomValue(0, 120) + 40;
-    d.x = GetRandomValue(0, 720);
-    d.life = GetRandomValue(250, 600);
-    d.speed = GetRandomValue(20, 40);
-    d.direction = GetRandomValue(0, 1);
-    return d;
-}
-
-float SpeedOf(const SpawnDraw &d)
-{
-    const float speed = (float)d.speed / 100.0f;
-    return d.direction != 0 ? -speed : speed;
-}
+// What the generator gives the scene after SetRandomSeed(SceneTest::kSeed), worked
+// out once by drawing GetRandomValue with the documented ranges in the documented
+// order: y (0..120, plus 40), x (0..720), life (250..600), speed (20..40, /100) and
+// direction (0..1: 1 walks left). Literals, so a change in the order or the ranges of
+// the draws, or in the generator, shows.
+// The two spawns of frame 1 (draws 1 to 10).
+constexpr SpawnDraw kFrameOneSpawns[2] = {
+    {48, 207, 588, 28, 1, -0.28f},
+    {143, 146, 328, 38, 0, 0.38f},
+};
+// After SpawnActor's own three draws (life 375, speed 24, direction 1) and 117
+// updates of ten draws each: the 118th update's first spawn (draws 1174 to 1178).
+constexpr SpawnDraw kSpawnAfter117Updates = {50, 586, 347, 40, 0, 0.40f};
+// With every slot taken, an update draws y and x twice (draws 1 to 4); these are
+// draws 5 to 7 with the ranges of life, speed and direction.
+constexpr int kDrawsAfterFourPositions[3] = {518, 30, 1};
 
 // The actor draws of the last recorded frame.
 std::vector<rec::Call> ActorCalls()
@@ -42,8 +46,6 @@ std::vector<rec::Call> ActorCalls()
 
 TEST_F(SceneTest, FirstFrameSpawnsTwoDrawnUnmovedOpaqueInCellZero)
 {
-    const SpawnDraw spawns[2] = {DrawSpawn(), DrawSpawn()};
-    SetRandomSeed(kSeed);
     const long long before = rec::RandomCalls();
 
     RunFrame();
@@ -55,11 +57,11 @@ TEST_F(SceneTest, FirstFrameSpawnsTwoDrawnUnmovedOpaqueInCellZero)
     ASSERT_EQ(drawn.size(), 2u);
     for (int k = 0; k < 2; k++) {
         SCOPED_TRACE(testing::Message() << "spawn " << k + 1);
-        const SpawnDraw &d = spawns[k];
+        const SpawnDraw &d = kFrameOneSpawns[k];
         const Actor &a = actors[1 + k];
         EXPECT_EQ(a.state, ACTOR_WALKING);
         EXPECT_EQ(a.life, d.life);
-        EXPECT_EQ(a.vx, SpeedOf(d));
+        EXPECT_EQ(a.vx, d.vx);
         EXPECT_EQ(a.alpha, 1.0f);
 
         const rec::Call &c = drawn[k];
@@ -84,8 +86,8 @@ TEST_F(SceneTest, WalkCycleOverFourteenFrames)
 {
     const float cell[14] = {0, 0, 0, 0, 0, 0, 8, 8, 8, 8, 8, 8, 0, 0};
     RunFrame();
-    float x = actors[1].x;
-    const float vx = actors[1].vx;
+    float x = float(kFrameOneSpawns[0].x);
+    const float vx = kFrameOneSpawns[0].vx;
     for (int n = 0; n < 14; n++) {
         if (n > 0) {
             RunFrame();
@@ -119,64 +121,42 @@ TEST_F(SceneTest, SourceIsMirroredOnlyWhenWalkingLeft)
 }
 
 // The update in which life reaches 0 still draws opaque; then 116 fading frames with
-// tint alphas 252, 250, ... 3; the 117th fading update frees the slot, and this
+// the tint alphas of the fade table; the 117th fading update frees the slot, and this
 // update's first spawn takes it with a position of its own.
 TEST_F(SceneTest, FadeThenFreedSlotReusedInTheSameUpdate)
 {
-    SpawnActor(100, 50); // slot 1; draws life, speed, direction
+    SpawnActor(100, 60); // slot 1; draws life, speed, direction
     actors[1].life = 1;
-
-    std::vector<int> alphas;
-    int updates = 0;
-    float alpha = 1.0f; // each fading step: in double, stored as float
-    for (;;) {
-        if (actors[1].state == ACTOR_FADING && (double)(float)(actors[1].alpha - 0.0085) < 0.01) {
-            actors[1].lift = 7.0f; // a leftover the next occupant must not inherit
-            break;
-        }
-        UpdateActors();
-        updates++;
-        ASSERT_TRUE(actors[1].active);
-        if (updates > 1) alpha = (float)((double)alpha - 0.0085);
-        ASSERT_EQ(actors[1].alpha, alpha) << "update " << updates;
+    auto drawnAlpha = [] {
         rec::ClearCalls();
         DrawActor(1);
-        alphas.push_back(rec::CallAt(0).color.a);
-        ASSERT_LT(updates, 1000);
+        return int(rec::CallAt(0).color.a);
+    };
+
+    UpdateActors(); // life reaches 0
+    ASSERT_EQ(actors[1].state, ACTOR_FADING);
+    EXPECT_EQ(drawnAlpha(), 255);
+    for (int k = 0; k < tables::kFadeFrames; k++) {
+        UpdateActors();
+        ASSERT_TRUE(actors[1].active) << "fading frame " << k + 1;
+        ASSERT_EQ(actors[1].state, ACTOR_FADING) << "fading frame " << k + 1;
+        EXPECT_EQ(drawnAlpha(), tables::kFadeAlpha[k]) << "fading frame " << k + 1;
     }
-    ASSERT_EQ(alphas.size(), 117u);
-    EXPECT_EQ(alphas[0], 255); // life reached 0 in this update
-    const int firstFade[6] = {252, 250, 248, 246, 244, 241};
-    for (int k = 0; k < 6; k++) EXPECT_EQ(alphas[1 + k], firstFade[k]) << "fading frame " << k + 1;
-    for (size_t k = 2; k < alphas.size(); k++) {
-        const int step = alphas[k - 1] - alphas[k];
-        EXPECT_TRUE(step == 2 || step == 3) << "fading frame " << k << ": " << step;
-    }
-    EXPECT_EQ(alphas.back(), 3);
+    actors[1].lift = 7.0f; // a leftover the next occupant must not inherit
 
     UpdateActors(); // the 117th fading update
     const Actor &a = actors[1];
+    const SpawnDraw &reuse = kSpawnAfter117Updates;
     EXPECT_TRUE(a.active);
     EXPECT_EQ(a.state, ACTOR_WALKING);
     EXPECT_EQ(a.alpha, 1.0f);
     EXPECT_EQ(a.lift, 0.0f);
     EXPECT_EQ(a.frame, 0);
     EXPECT_EQ(a.frameTimer, 0);
-
-    // Replay the generator up to this update's first spawn.
-    SetRandomSeed(kSeed);
-    GetRandomValue(250, 600);
-    GetRandomValue(20, 40);
-    GetRandomValue(0, 1);
-    for (int u = 0; u < updates; u++) {
-        DrawSpawn();
-        DrawSpawn();
-    }
-    const SpawnDraw reuse = DrawSpawn();
-    EXPECT_EQ(a.x, (float)reuse.x);
-    EXPECT_EQ(a.y, (float)reuse.y);
+    EXPECT_EQ(a.x, float(reuse.x));
+    EXPECT_EQ(a.y, float(reuse.y));
     EXPECT_EQ(a.life, reuse.life);
-    EXPECT_EQ(a.vx, SpeedOf(reuse));
+    EXPECT_EQ(a.vx, reuse.vx);
 }
 
 // With slots 1 to 1919 taken, a spawn changes nothing and draws nothing, so the
@@ -198,49 +178,23 @@ TEST_F(SceneTest, FullPoolDrawsNoRandomNumbers)
     UpdateActors();
     EXPECT_EQ(rec::RandomCalls() - calls, 4); // y and x of both spawns only
     EXPECT_FALSE(actors[0].active);
-    const int next[3] = {GetRandomValue(250, 600), GetRandomValue(20, 40), GetRandomValue(0, 1)};
-
-    SetRandomSeed(kSeed);
-    for (int k = 0; k < 2; k++) {
-        GetRandomValue(0, 120);
-        GetRandomValue(0, 720);
-    }
-    EXPECT_EQ(next[0], GetRandomValue(250, 600));
-    EXPECT_EQ(next[1], GetRandomValue(20, 40));
-    EXPECT_EQ(next[2], GetRandomValue(0, 1));
+    EXPECT_EQ(GetRandomValue(250, 600), kDrawsAfterFourPositions[0]);
+    EXPECT_EQ(GetRandomValue(20, 40), kDrawsAfterFourPositions[1]);
+    EXPECT_EQ(GetRandomValue(0, 1), kDrawsAfterFourPositions[2]);
 }
 
-// 20,000 updates: the count grows by two a frame for the first 367 frames, never
-// exceeds 1434, slot 0 stays idle, and every slot keeps the pool's invariants.
+// 20,000 updates of the pool alone: every slot keeps the pool's invariants after
+// every update (the shared check of the long run).
 TEST_F(SceneTest, PoolInvariantsOverALongRun)
 {
-    int maxLive = 0;
+    int mostLive = 0;
     for (int n = 1; n <= 20000; n++) {
         UpdateActors();
         int live = 0;
-        int bad = -1;
-        for (int i = 0; i < MAX_ACTORS; i++) {
-            const Actor &a = actors[i];
-            const bool liveState = a.state == ACTOR_WALKING || a.state == ACTOR_FADING;
-            if ((a.active == 1) != liveState || (a.active == 0 && a.state != ACTOR_IDLE)) bad = i;
-            if (a.frame != 0 && a.frame != 1) bad = i;
-            if (a.frameTimer < 0 || a.frameTimer > 5) bad = i;
-            if (a.active && (a.lift != 0.0f || a.vy != 0.0f || a.angle != 0.0f)) bad = i;
-            if (a.state == ACTOR_FADING && a.life != 0) bad = i;
-            if (a.state == ACTOR_WALKING && (a.life < 1 || a.life > 600 || a.alpha != 1.0f))
-                bad = i;
-            if (a.active && (a.y < 40.0f || a.y > 160.0f)) bad = i;
-            live += a.active;
-        }
-        ASSERT_EQ(bad, -1) << "frame " << n << " slot " << bad;
-        ASSERT_FALSE(actors[0].active) << "frame " << n;
-        if (n <= 367) {
-            ASSERT_EQ(live, 2 * n) << "frame " << n;
-        }
-        ASSERT_LE(live, 1434) << "frame " << n;
-        if (live > maxLive) maxLive = live;
+        ASSERT_EQ(rel::CheckPool(n, &live), "") << "frame " << n;
+        mostLive = std::max(mostLive, live);
     }
-    EXPECT_GT(maxLive, 1000);
+    EXPECT_GT(mostLive, 1000);
 }
 
 } // namespace

@@ -1,17 +1,10 @@
 // The canvas pass (fill, figures, letters, masks) and the shader pass.
 #include "scene_fixture.h"
+#include "scene_tables.h"
 
 namespace {
 
-struct Box {
-    Rectangle source;
-    float x;
-};
-const Box kLetters[3] = {
-    {{1, 1, 101, 69}, 20},
-    {{112, 1, 100, 69}, 131},
-    {{221, 1, 96, 69}, 240},
-};
+using tables::kLetters;
 
 // The three letter draws of the last frame.
 std::vector<rec::Call> LetterCalls()
@@ -44,10 +37,11 @@ TEST_F(SceneTest, LettersAndMasksOfFrameOne)
     const Case cases[] = {{70, 61}, {71, 61}, {0, 96}};
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "mask height " << c.maskHeight);
-        ResetScene(c.maskHeight);
+        StartWithMask(c.maskHeight);
         RunFrame();
 
-        const int top[3] = {c.rest + 1, c.rest + 16, c.rest + 27};
+        int top[3];
+        for (int k = 0; k < 3; k++) top[k] = c.rest + tables::kLetterRiseFrameOne[k];
         std::vector<rec::Call> letters = LetterCalls();
         ASSERT_EQ(letters.size(), 3u);
         for (int k = 0; k < 3; k++) {
@@ -56,7 +50,7 @@ TEST_F(SceneTest, LettersAndMasksOfFrameOne)
             EXPECT_EQ(letters[k].source.y, kLetters[k].source.y);
             EXPECT_EQ(letters[k].source.width, kLetters[k].source.width);
             EXPECT_EQ(letters[k].source.height, kLetters[k].source.height);
-            EXPECT_EQ(letters[k].position.x, kLetters[k].x);
+            EXPECT_EQ(letters[k].position.x, kLetters[k].canvasX);
             EXPECT_EQ(letters[k].position.y, (float)top[k]);
             EXPECT_EQ(letters[k].color, (WHITE));
         }
@@ -81,7 +75,7 @@ TEST_F(SceneTest, LettersAndMasksOfFrameOne)
             EXPECT_EQ(masks[m].y, want[m][1]);
             EXPECT_EQ(masks[m].width, want[m][2]);
             EXPECT_EQ(masks[m].height, want[m][3]);
-            EXPECT_EQ(masks[m].color, (Color{20, 28, 48, 255}));
+            EXPECT_EQ(masks[m].color, tables::kBackdrop);
         }
     }
 }
@@ -130,7 +124,7 @@ TEST_F(SceneTest, CanvasPassOrder)
     EXPECT_EQ(fill.y, 0);
     EXPECT_EQ(fill.width, 720);
     EXPECT_EQ(fill.height, 480);
-    EXPECT_EQ(fill.color, (Color{72, 97, 125, 255}));
+    EXPECT_EQ(fill.color, tables::kCanvasFill);
     for (int a = 0; a < 2; a++) {
         EXPECT_EQ(rec::CallAt(++i).kind, rec::CALL_DRAW_TEXTURE_PRO);
         EXPECT_EQ(rec::CallAt(i).id, actorSheet.id);

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "scene_fixture.h"
+#include "scene_tables.h"
 
 namespace {
 
@@ -88,7 +89,7 @@ TEST_F(SceneTest, TileGridOfFirstTwoFrames)
         SCOPED_TRACE(testing::Message() << "frame " << tileAngle);
         ASSERT_EQ(rec::CallAt(0).kind, rec::CALL_BEGIN_DRAWING);
         ASSERT_EQ(rec::CallAt(1).kind, rec::CALL_CLEAR_BACKGROUND);
-        EXPECT_EQ(rec::CallAt(1).color, (Color{20, 28, 48, 255}));
+        EXPECT_EQ(rec::CallAt(1).color, tables::kBackdrop);
         for (int row = 0; row < 9; row++) {
             for (int col = 0; col < 12; col++) {
                 const rec::Call &call = rec::CallAt(2 + row * 12 + col);

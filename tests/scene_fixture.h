@@ -1,6 +1,5 @@
-// scene_fixture.h - a fresh scene over the recording layer for each test: scene
-// state at its start values, the pool reset as start-up resets it, and fake
-// resources in every slot.
+// scene_fixture.h - a fresh scene over the recording layer for each test: fake
+// resources in every slot and the scene as it is before the first frame.
 #ifndef SCENE_FIXTURE_H
 #define SCENE_FIXTURE_H
 
@@ -10,15 +9,16 @@
 
 #include "intro.h"
 #include "recording_layer.h"
+#include "scene_reset.h"
 
 class SceneTest : public ::testing::Test {
   protected:
     static constexpr unsigned int kSeed = 20210;
 
-    void SetUp() override { ResetScene(70); }
+    void SetUp() override { StartWithMask(70); }
 
     // A mask image of the given height (0: a failed load), and the scene at frame 0.
-    void ResetScene(int maskHeight)
+    void StartWithMask(int maskHeight)
     {
         rec::Reset();
         rec::SetFakeTextureSize("mask", 320, maskHeight);
@@ -29,17 +29,7 @@ class SceneTest : public ::testing::Test {
         bubbleFont = LoadFont("font");
         canvas = LoadRenderTexture(ScreenWidth, ScreenHeight);
         tileTexture = LoadTexture("tile");
-        sceneClock = 0.0;
-        scrollOffset = 0;
-        scrollHue = 0.0f;
-        tileShiftX = 0.0;
-        tileShiftY = 0.0;
-        tileAngle = 0.0;
-        for (int i = 0; i < MAX_ACTORS; i++) {
-            actors[i] = Actor{};
-            ResetActor(i);
-        }
-        SetRandomSeed(kSeed);
+        test::ResetScene(kSeed);
     }
 
     // Indices of the recorded calls of one kind, in order.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "scene_fixture.h"
+#include "scene_tables.h"
 
 namespace {
 
@@ -19,18 +20,18 @@ std::vector<rec::Call> BarCalls()
 
 TEST_F(SceneTest, BarsOfFrameOne)
 {
-    const int y[10] = {441, 451, 460, 466, 469, 469, 465, 458, 449, 438};
-    const int alpha[10] = {255, 237, 219, 201, 183, 165, 147, 130, 112, 94};
     RunFrame();
     std::vector<rec::Call> bars = BarCalls();
     ASSERT_EQ(bars.size(), 10u);
     for (int j = 0; j < 10; j++) {
         SCOPED_TRACE(testing::Message() << "bar " << j);
         EXPECT_EQ(bars[j].x, 0);
-        EXPECT_EQ(bars[j].y, y[j]);
+        EXPECT_EQ(bars[j].y, tables::kBarRowsFrameOne[j]);
         EXPECT_EQ(bars[j].width, 720);
         EXPECT_EQ(bars[j].height, 2);
-        EXPECT_EQ(bars[j].color, (Color{72, 97, 125, (unsigned char)alpha[j]}));
+        Color want = tables::kCanvasFill;
+        want.a = tables::kBars[j].alpha;
+        EXPECT_EQ(bars[j].color, want);
     }
 }
 
@@ -63,12 +64,13 @@ TEST_F(SceneTest, ScrollerCall)
         int offsetBefore;
         float hueBefore;
         float penX;
+        float hue; // the colour's
     };
     const Case cases[] = {
-        {16, 0, 0.0f, -4.0f},            // frame 1: hue 0.25
-        {10, 13996, 359.75f, -14000.0f}, // the default font's size; hue 360
-        {16, 14000, 360.0f, -4.0f},      // after the wrap; hue 0.25 again
-        {16, 400, 59.75f, -404.0f},
+        {16, 0, 0.0f, -4.0f, 0.25f},             // frame 1
+        {10, 13996, 359.75f, -14000.0f, 360.0f}, // the default font's size
+        {16, 14000, 360.0f, -4.0f, 0.25f},       // after the wrap
+        {16, 400, 59.75f, -404.0f, 60.0f},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "offset " << c.offsetBefore);
@@ -85,8 +87,7 @@ TEST_F(SceneTest, ScrollerCall)
         EXPECT_EQ(call.position.y, 425.0f);
         EXPECT_EQ(call.fontSize, (float)(2 * c.baseSize));
         EXPECT_EQ(call.spacing, 1.0f);
-        EXPECT_EQ(call.color, ColorFromHSV(scrollHue, 1.0f, 1.0f));
-        EXPECT_EQ(call.color.a, 255);
+        EXPECT_EQ(call.color, tables::HueColor(c.hue));
         // Last in the frame, straight after the bars.
         EXPECT_EQ(text[0], rec::CallCount() - 2);
         EXPECT_EQ(rec::CallAt(text[0] - 1).kind, rec::CALL_DRAW_RECTANGLE);
@@ -95,14 +96,11 @@ TEST_F(SceneTest, ScrollerCall)
 
 TEST_F(SceneTest, ScrollerColourAtTheHueWrap)
 {
-    const Color red = ColorFromHSV(0.0f, 1.0f, 1.0f);
-    EXPECT_EQ(red, (Color{255, 0, 0, 255}));
     scrollHue = 359.75f;
-    RunFrame(); // hue 360
-    EXPECT_EQ(rec::CallAt(CallsOf(rec::CALL_DRAW_TEXT_EX)[0]).color, red);
+    RunFrame(); // hue 360: red, as at 0
+    EXPECT_EQ(rec::CallAt(CallsOf(rec::CALL_DRAW_TEXT_EX)[0]).color, tables::HueColor(0.0f));
     RunFrame(); // hue 0.25, nearly pure red
-    EXPECT_EQ(rec::CallAt(CallsOf(rec::CALL_DRAW_TEXT_EX)[0]).color,
-              ColorFromHSV(0.25f, 1.0f, 1.0f));
+    EXPECT_EQ(rec::CallAt(CallsOf(rec::CALL_DRAW_TEXT_EX)[0]).color, tables::HueColor(0.25f));
 }
 
 // 409 characters: 22 spaces, the sentence, a 24-character address, the 114-character

@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "intro.h"
+#include "scene_reset.h"
+#include "scene_tables.h"
+#include "test_support.h"
 
 namespace {
 
@@ -70,27 +73,61 @@ struct Rgb {
 Rgb Lattice(int x, int y)
 {
     const bool inner = x % 64 >= 16 && x % 64 <= 47 && y % 64 >= 16 && y % 64 <= 47;
-    return inner ? Rgb{24, 35, 61} : Rgb{20, 28, 48};
+    const Color ring = tables::kBackdrop;
+    return inner ? Rgb{24, 35, 61} : Rgb{ring.r, ring.g, ring.b};
 }
 
-// The window rectangle of letter box k in a frame whose clock is `clock`.
+// Letter tops in canvas rows for the committed 70-row mask image (rest line 61).
+struct Tops {
+    int top[3];
+};
+constexpr int kRest = 61;
+constexpr Tops kTopsFrameOne = {{kRest + tables::kLetterRiseFrameOne[0],
+                                 kRest + tables::kLetterRiseFrameOne[1],
+                                 kRest + tables::kLetterRiseFrameOne[2]}};
+// sceneClock 300 (frame 150): trunc(61 + 30 sin((300 + phase) deg)) for the phases 0,
+// 32 and 64, worked out once: 35.02, 46.92 and 63.09.
+constexpr Tops kTopsFrame150 = {{35, 46, 63}};
+
+// The window rectangle of letter box k: canvas pixels doubled.
 struct Box {
     int x0, x1, y0, y1;
 };
 
-Box LetterBox(int k, double clock)
+Box LetterBox(int k, const Tops &tops)
 {
     const int x0[3] = {40, 262, 482};
     const int x1[3] = {241, 461, 671};
-    const double phase[3] = {0.0, 32.0, 64.0};
-    const int rest = 96 - maskTexture.height / 2;
-    const int top = (int)(rest + 30.0 * sin((clock + phase[k]) * DEG_TO_RAD));
-    return {x0[k], x1[k], 2 * top, 2 * top + 137};
+    return {x0[k], x1[k], 2 * tops.top[k], 2 * tops.top[k] + 137};
 }
 
 bool InBox(const Box &b, int x, int y)
 {
     return x >= b.x0 && x <= b.x1 && y >= b.y0 && y <= b.y1;
+}
+
+// The first and last rows of letter k's source rectangle in the committed mask image
+// that hold anything but the backdrop colour: the rows of its box where it shows.
+struct Rows {
+    int first = -1, last = -1;
+};
+Rows LetterRows(int k)
+{
+    test::Rgba mask;
+    EXPECT_TRUE(test::ReadPng(test::SourcePath("gfx/mask.png"), &mask));
+    const Rectangle r = tables::kLetters[k].source;
+    const Color b = tables::kBackdrop;
+    Rows rows;
+    for (int y = 0; y < int(r.height); y++) {
+        for (int x = int(r.x); x < int(r.x + r.width); x++) {
+            const uint8_t *p = mask.At(x, int(r.y) + y);
+            if (p[0] != b.r || p[1] != b.g || p[2] != b.b || p[3] != b.a) {
+                if (rows.first < 0) rows.first = y;
+                rows.last = y;
+            }
+        }
+    }
+    return rows;
 }
 
 bool SameRgb(const uint8_t *p, Rgb c)
@@ -111,12 +148,7 @@ class ScenePixels : public ::testing::Test {
         SetVirtualClock(true);
     }
 
-    void SetUp() override
-    {
-        RestoreScene({0.0, 0.0, 0.0, 0.0, 0, 0.0f, std::vector<Actor>(MAX_ACTORS)});
-        for (int i = 0; i < MAX_ACTORS; i++) ResetActor(i);
-        SetRandomSeed(kSeed);
-    }
+    void SetUp() override { test::ResetScene(kSeed); }
 
     void TearDown() override { SetFrameReadback(nullptr, nullptr); }
 
@@ -139,16 +171,17 @@ class ScenePixels : public ::testing::Test {
 };
 
 // Above the bars, frame 1 shows the lattice exactly everywhere outside the three
-// letter boxes, and each box shows its letter.
+// letter boxes, and each box shows its letter on exactly the rows its top gives.
 TEST_F(ScenePixels, FrameOneLatticeOutsideTheLetterBoxes)
 {
+    ASSERT_EQ(maskTexture.height, 70);
     const Frame f = RunAndGrab();
     ASSERT_EQ(f.width, ScreenWidth);
     Box boxes[3];
-    for (int k = 0; k < 3; k++) boxes[k] = LetterBox(k, 2.0);
-    EXPECT_EQ(boxes[0].y0, 2 * (96 - maskTexture.height / 2 + 1));
+    for (int k = 0; k < 3; k++) boxes[k] = LetterBox(k, kTopsFrameOne);
 
     int wrong = 0, shown[3] = {0, 0, 0};
+    Rows seen[3];
     for (int y = 0; y < 438; y++) {
         for (int x = 0; x < ScreenWidth; x++) {
             int box = -1;
@@ -156,16 +189,25 @@ TEST_F(ScenePixels, FrameOneLatticeOutsideTheLetterBoxes)
                 if (InBox(boxes[k], x, y)) box = k;
             }
             const bool lattice = SameRgb(f.At(x, y), Lattice(x, y));
-            if (box >= 0) {
-                shown[box] += !lattice;
-            } else if (!lattice && wrong++ < 5) {
+            if (box >= 0 && !lattice) {
+                shown[box]++;
+                if (seen[box].first < 0) seen[box].first = y;
+                seen[box].last = y;
+            } else if (box < 0 && !lattice && wrong++ < 5) {
                 ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << int(f.At(x, y)[0]) << " "
                               << int(f.At(x, y)[1]) << " " << int(f.At(x, y)[2]);
             }
         }
     }
     EXPECT_EQ(wrong, 0);
-    for (int k = 0; k < 3; k++) EXPECT_GT(shown[k], 500) << "letter " << k + 1;
+    for (int k = 0; k < 3; k++) {
+        SCOPED_TRACE(testing::Message() << "letter " << k + 1);
+        EXPECT_GT(shown[k], 500);
+        const Rows letter = LetterRows(k);
+        ASSERT_GE(letter.first, 0);
+        EXPECT_EQ(seen[k].first, 2 * (kTopsFrameOne.top[k] + letter.first));
+        EXPECT_EQ(seen[k].last, 2 * (kTopsFrameOne.top[k] + letter.last) + 1);
+    }
 }
 
 // Frame 1's bars over the lattice: rows under no bar keep the lattice; rows under
@@ -173,8 +215,8 @@ TEST_F(ScenePixels, FrameOneLatticeOutsideTheLetterBoxes)
 // round a channel one step away from exact arithmetic, hence the ±1.
 TEST_F(ScenePixels, FrameOneBars)
 {
-    const int barY[10] = {441, 451, 460, 466, 469, 469, 465, 458, 449, 438};
-    const int alpha[10] = {255, 237, 219, 201, 183, 165, 147, 130, 112, 94};
+    const int *barY = tables::kBarRowsFrameOne;
+    const Color fill = tables::kCanvasFill;
     const Frame f = RunAndGrab();
     ASSERT_EQ(f.width, ScreenWidth);
     int wrong = 0;
@@ -189,10 +231,10 @@ TEST_F(ScenePixels, FrameOneBars)
             Rgb want = under;
             int tolerance = 0;
             if (covering == 1) {
-                const double a = alpha[bar] / 255.0;
-                want = {int(72 * a + under.r * (1 - a) + 0.5),
-                        int(97 * a + under.g * (1 - a) + 0.5),
-                        int(125 * a + under.b * (1 - a) + 0.5)};
+                const double a = tables::kBars[bar].alpha / 255.0;
+                want = {int(fill.r * a + under.r * (1 - a) + 0.5),
+                        int(fill.g * a + under.g * (1 - a) + 0.5),
+                        int(fill.b * a + under.b * (1 - a) + 0.5)};
                 tolerance = 1;
             }
             const uint8_t *p = f.At(x, y);
@@ -225,10 +267,11 @@ std::vector<std::pair<int, int>> Difference(const Frame &a, const Frame &b)
 // the actor sheet changes pixels inside the letter boxes and nowhere else.
 TEST_F(ScenePixels, FiguresOnlyInsideTheLetters)
 {
+    ASSERT_EQ(maskTexture.height, 70);
     RunFrames(149);
     const SceneState before = SaveScene();
     const Frame with = RunAndGrab();
-    const double clock = sceneClock;
+    ASSERT_EQ(sceneClock, 300.0);
 
     RestoreScene(before);
     const Texture2D sheet = actorSheet;
@@ -243,7 +286,7 @@ TEST_F(ScenePixels, FiguresOnlyInsideTheLetters)
     int outside = 0;
     for (auto [x, y] : diff) {
         bool inside = false;
-        for (int k = 0; k < 3; k++) inside = inside || InBox(LetterBox(k, clock), x, y);
+        for (int k = 0; k < 3; k++) inside = inside || InBox(LetterBox(k, kTopsFrame150), x, y);
         if (!inside && outside++ < 5) ADD_FAILURE() << "figure pixel at (" << x << ", " << y << ")";
     }
     EXPECT_EQ(outside, 0);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/common.h"
+#include "scene_tables.h"
 
 namespace {
 
@@ -16,40 +17,27 @@ void ExpectColor(Color got, Color want)
     EXPECT_EQ(got.a, want.a);
 }
 
-// The wave bars' alpha factors 1 − j × 0.07, formed in double and stored as float.
+// The wave bars' alpha factors.
 TEST(Fade, BarAlphaTable)
 {
-    const int want[10] = {255, 237, 219, 201, 183, 165, 147, 130, 112, 94};
-    const Color fill{72, 97, 125, 255};
-    for (int j = 0; j < 10; j++) {
-        float alpha = float(1.0 - j * 0.07);
-        SCOPED_TRACE(j);
-        ExpectColor(Fade(fill, alpha), Color{72, 97, 125, (unsigned char)want[j]});
+    for (const tables::Bar &bar : tables::kBars) {
+        SCOPED_TRACE(bar.factor);
+        Color want = tables::kCanvasFill;
+        want.a = bar.alpha;
+        ExpectColor(Fade(tables::kCanvasFill, bar.factor), want);
     }
 }
 
-// A fading actor: alpha steps down by 0.0085 in double, stored as float each step.
-TEST(Fade, ActorFadeSteps)
-{
-    const int want[6] = {252, 250, 248, 246, 244, 241};
-    float alpha = 1.0f;
-    for (int k = 0; k < 6; k++) {
-        alpha = float(double(alpha) - 0.0085);
-        SCOPED_TRACE(k);
-        EXPECT_EQ(Fade(WHITE, alpha).a, want[k]);
-    }
-    // After 116 steps the last drawn frame has alpha byte 3.
-    for (int k = 6; k < 116; k++) alpha = float(double(alpha) - 0.0085);
-    EXPECT_GT(double(alpha), 0.01);
-    EXPECT_EQ(Fade(WHITE, alpha).a, 3);
-}
-
-TEST(Fade, ClampsAlphaAndKeepsColour)
+// The byte is truncated, not rounded, and the factor clamped to 0..1 first. The
+// fading actor's first and last drawn alphas (252.83 and 3.57 before truncation)
+// are among the cases.
+TEST(Fade, TruncatesClampsAndKeepsColour)
 {
     struct Case {
         float alpha;
         unsigned char byte;
-    } cases[] = {{-0.5f, 0}, {0.0f, 0}, {0.5f, 127}, {1.0f, 255}, {1.5f, 255}, {NAN, 0}};
+    } cases[] = {{-0.5f, 0},         {0.0f, 0},   {0.5f, 127}, {0.9915f, 252},
+                 {0.0140009243f, 3}, {1.0f, 255}, {1.5f, 255}, {NAN, 0}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.alpha);
         ExpectColor(Fade(Color{1, 2, 3, 4}, c.alpha), Color{1, 2, 3, c.byte});
@@ -58,29 +46,17 @@ TEST(Fade, ClampsAlphaAndKeepsColour)
 
 TEST(ColorFromHSV, HueCircle)
 {
+    for (const tables::Hue &h : tables::kHues) {
+        SCOPED_TRACE(h.hue);
+        ExpectColor(ColorFromHSV(h.hue, 1.0f, 1.0f), h.color);
+    }
+    // Hues outside 0..360 wrap around the circle.
     struct Case {
-        float hue;
-        Color want;
-    } cases[] = {
-        {0.0f, {255, 0, 0, 255}},
-        {0.25f, {255, 1, 0, 255}},
-        {30.0f, {255, 127, 0, 255}},
-        {60.0f, {255, 255, 0, 255}},
-        {90.0f, {127, 255, 0, 255}},
-        {120.0f, {0, 255, 0, 255}},
-        {180.0f, {0, 255, 255, 255}},
-        {240.0f, {0, 0, 255, 255}},
-        {300.0f, {255, 0, 255, 255}},
-        {330.0f, {255, 0, 127, 255}},
-        {360.0f, {255, 0, 0, 255}},
-        // Hues outside 0..360 wrap around the circle.
-        {420.0f, {255, 255, 0, 255}},
-        {-60.0f, {255, 0, 255, 255}},
-        {-270.0f, {127, 255, 0, 255}},
-    };
-    for (const Case &c : cases) {
+        float hue, same;
+    } wrapped[] = {{420.0f, 60.0f}, {-60.0f, 300.0f}, {-270.0f, 90.0f}};
+    for (const Case &c : wrapped) {
         SCOPED_TRACE(c.hue);
-        ExpectColor(ColorFromHSV(c.hue, 1.0f, 1.0f), c.want);
+        ExpectColor(ColorFromHSV(c.hue, 1.0f, 1.0f), tables::HueColor(c.same));
     }
 }
 
