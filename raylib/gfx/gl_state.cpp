@@ -1,6 +1,9 @@
 // gl_state.cpp - the record of what is bound in GL, and the render counters.
 #include "gfx/gl_state.h"
 
+#include <bitset>
+#include <cstddef>
+
 #include "gfx/gl.h"
 
 namespace rl::gl {
@@ -12,7 +15,22 @@ unsigned int boundTexture = kUnknown;
 unsigned int boundProgram = kUnknown;
 unsigned int boundFramebuffer = kUnknown;
 int viewportWidth = -1, viewportHeight = -1;
+int blending = -1; // 1 on, 0 off, -1 not known
+int scissor[4] = {0, 0, 0, 0};
+bool scissorOn = false;
 RenderStats stats{};
+
+// Texture names are small integers handed out from 1; names past the set are simply
+// never taken for opaque.
+constexpr size_t kOpaqueNames = 4096;
+std::bitset<kOpaqueNames> opaqueTextures;
+
+bool AllOpaque(const unsigned char *rgba, size_t pixels)
+{
+    unsigned char all = 255;
+    for (size_t i = 0; i < pixels; i++) all &= rgba[4 * i + 3];
+    return all == 255;
+}
 
 } // namespace
 
@@ -20,6 +38,10 @@ void ResetState()
 {
     boundTexture = boundProgram = boundFramebuffer = kUnknown;
     viewportWidth = viewportHeight = -1;
+    blending = -1;
+    scissorOn = false;
+    for (int &value : scissor) value = -1;
+    opaqueTextures.reset();
     stats = RenderStats{};
 }
 
@@ -61,9 +83,47 @@ void SetViewport(int width, int height)
     stats.stateChanges++;
 }
 
+void SetBlending(bool enabled)
+{
+    if (int(enabled) == blending) return;
+    if (enabled)
+        glEnable(GL_BLEND);
+    else
+        glDisable(GL_BLEND);
+    blending = int(enabled);
+    stats.stateChanges++;
+}
+
+void SetScissor(int x, int y, int width, int height)
+{
+    if (!scissorOn) {
+        glEnable(GL_SCISSOR_TEST);
+        scissorOn = true;
+        stats.stateChanges++;
+    }
+    if (scissor[0] == x && scissor[1] == y && scissor[2] == width && scissor[3] == height) return;
+    glScissor(x, y, width, height);
+    scissor[0] = x, scissor[1] = y, scissor[2] = width, scissor[3] = height;
+    stats.stateChanges++;
+}
+
+void ClearScissor()
+{
+    if (!scissorOn) return;
+    glDisable(GL_SCISSOR_TEST);
+    scissorOn = false;
+    stats.stateChanges++;
+}
+
 void ForgetTexture(unsigned int id)
 {
     if (boundTexture == id) boundTexture = kUnknown;
+    if (id < kOpaqueNames) opaqueTextures[id] = false;
+}
+
+bool IsOpaqueTexture(unsigned int id)
+{
+    return id < kOpaqueNames && opaqueTextures[id];
 }
 
 void ForgetFramebuffer(unsigned int fbo)
@@ -100,6 +160,9 @@ unsigned int CreateTextureRGBA8(int width, int height, const void *rgba)
         ForgetTexture(id);
         return 0;
     }
+    if (id < kOpaqueNames)
+        opaqueTextures[id] =
+            rgba && AllOpaque(static_cast<const unsigned char *>(rgba), size_t(width) * height);
     return id;
 }
 

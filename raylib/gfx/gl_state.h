@@ -18,6 +18,13 @@ void BindTexture(unsigned int id); // on texture unit 0
 void UseProgram(unsigned int id);
 void BindFramebuffer(unsigned int fbo); // for drawing and reading
 void SetViewport(int width, int height);
+// Blending with the layer's one blend function, or none: a batch whose every quad is
+// opaque draws the same pixels without it, and cheaper.
+void SetBlending(bool enabled);
+// Limits drawing and clearing to a rectangle of the bound framebuffer (GL's own rows,
+// from the bottom), or lifts the limit.
+void SetScissor(int x, int y, int width, int height);
+void ClearScissor();
 // The framebuffer bound now; ~0u when not known.
 unsigned int BoundFramebuffer();
 
@@ -32,6 +39,9 @@ void ReleaseProgram(unsigned int id, unsigned int fallback);
 // A 2D GL_RGBA8 texture, nearest filtering, repeat wrap, one level; rgba may be null
 // (contents undefined). 0 on failure.
 unsigned int CreateTextureRGBA8(int width, int height, const void *rgba);
+// true for a texture CreateTextureRGBA8 made from pixels that all have alpha 255, until
+// ForgetTexture. Textures made without pixels (render textures) are not opaque.
+bool IsOpaqueTexture(unsigned int id);
 
 RenderStats &Stats();
 
