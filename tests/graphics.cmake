@@ -5,5 +5,5 @@ intro_test(graphics_image_test SOURCES graphics_image_test.cpp LIBS raylib PkgCo
 
 intro_test(graphics_render_test
   SOURCES graphics_window.cpp graphics_draw_test.cpp graphics_shader_test.cpp
-          graphics_batch_test.cpp
+          graphics_batch_test.cpp graphics_held_pass_test.cpp
   LIBS raylib PkgConfig::EPOXY PkgConfig::STB)

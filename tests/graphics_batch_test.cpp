@@ -9,6 +9,7 @@
 #include <string>
 
 #include "gfx/batch.h"
+#include "gfx/gfx.h"
 #include "gfx/programs.h"
 #include "graphics_window.h"
 #include "raylib.h"
@@ -64,6 +65,7 @@ TEST_P(FlushRulesTest, DrawsOncePerRunOfTheSameState)
     ASSERT_NE(r.a.id, 0u);
     ASSERT_NE(r.target.id, 0u);
     ASSERT_NE(r.custom.id, rl::DefaultShader().id);
+    rl::FinishRenderTexture(r.target.id); // what an earlier case left held, outside the count
     const RenderStats stats = gfx::StatsOfFrame([&] { GetParam().draw(r); });
     EXPECT_EQ(stats.drawCalls, GetParam().drawCalls);
     EXPECT_EQ(stats.frames, 1u);
@@ -114,6 +116,8 @@ INSTANTIATE_TEST_SUITE_P(
                                     EndShaderMode();
                                 },
                                 1},
+                      // The quad into the render texture is held until the texture
+                      // is drawn from (held_pass.h); the window's run is split.
                       FlushCase{"textureModeSplits",
                                 [](Resources &r) {
                                     Quad(r.a, 0);
@@ -122,7 +126,15 @@ INSTANTIATE_TEST_SUITE_P(
                                     EndTextureMode();
                                     Quad(r.a, 2);
                                 },
-                                3},
+                                2},
+                      FlushCase{"drawingFromTheTextureDrawsItsPass",
+                                [](Resources &r) {
+                                    BeginTextureMode(r.target);
+                                    Quad(r.a, 1);
+                                    EndTextureMode();
+                                    Quad(r.target.texture, 0);
+                                },
+                                2},
                       FlushCase{"fullBatch",
                                 [](Resources &) {
                                     for (int i = 0; i < rl::BATCH_MAX_QUADS + 1; i++)
@@ -248,13 +260,17 @@ TEST(RenderStats, SteadyFramesSendNoUniformsAndBindNothingNew)
         Quad(r.b, 0);
         EndShaderMode();
     };
+    // The render texture is never drawn from, so each frame's pass into it is drawn
+    // when the next frame's pass begins: the third frame is the first steady one.
+    gfx::StatsOfFrame(frame);
     gfx::StatsOfFrame(frame);
     const RenderStats again = gfx::StatsOfFrame(frame);
     EXPECT_EQ(again.drawCalls, 2u);
     EXPECT_EQ(again.uniformUpdates, 0u);
     // Into and out of the render texture: framebuffer and viewport, twice each; then
-    // per flush one program and one texture. Nothing is bound twice in a row.
-    EXPECT_EQ(again.stateChanges, 8u);
+    // per flush one program, one texture and the blending (off for the opaque quad,
+    // on for the custom program's). Nothing is bound twice in a row.
+    EXPECT_EQ(again.stateChanges, 10u);
 }
 
 TEST(RenderStats, NewProjectionIsSentOncePerProgram)
@@ -293,6 +309,7 @@ TEST_P(CullTest, LeavesOutOnlyQuadsThatCannotColourAPixel)
 {
     Resources &r = Shared();
     const RenderStats one = gfx::StatsOfFrame([&] { DrawRectangle(0, 0, 1, 1, WHITE); });
+    rl::FinishRenderTexture(r.target.id); // what an earlier case left held, outside the count
     const RenderStats stats = gfx::StatsOfFrame([&] { GetParam().draw(r); });
     EXPECT_EQ(stats.drawCalls, GetParam().drawCalls);
     EXPECT_EQ(stats.uploadedBytes, GetParam().quads * one.uploadedBytes);
@@ -335,6 +352,7 @@ INSTANTIATE_TEST_SUITE_P(
                      DrawRectangle(16, 0, 4, 4, WHITE);
                      DrawRectangle(15, 15, 4, 4, WHITE);
                      EndTextureMode();
+                     rl::FinishRenderTexture(r.target.id); // its held pass, drawn now
                  },
                  1, 1},
         CullCase{"customFragmentShaderStillCulls",

@@ -1,6 +1,8 @@
 // graphics_window.cpp - the shared window of the renderer's pixel tests.
 #include "graphics_window.h"
 
+#include "gfx/gfx.h"
+
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
@@ -48,6 +50,7 @@ test::Rgba ReadRenderTextureStored(RenderTexture2D target)
     image.width = target.texture.width;
     image.height = target.texture.height;
     image.pixels.resize(size_t(image.width) * image.height * 4);
+    rl::FinishRenderTexture(target.id); // what the layer still holds back is drawn first
     glBindFramebuffer(GL_READ_FRAMEBUFFER, target.id);
     glReadBuffer(GL_COLOR_ATTACHMENT0);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);

@@ -11,12 +11,15 @@
 //   5. EndDrawing (FlushBatch), ClearBackground (which must not clear over quads
 //      that were recorded before it), reading the frame back, and deleting a
 //      texture, program or render texture that the recorded quads use.
-// Nothing else flushes. A quad that lies wholly outside the render target is not
-// recorded at all (it could not colour a pixel), as long as the program draws
+// Nothing else flushes. Into a render texture, "drawn" means handed to the held pass
+// (held_pass.h): it is drawn when the texture is first drawn from, and only where it
+// will be read. A batch whose every quad is opaque (an opaque texture, a tint of
+// alpha 255, the default program) is drawn with blending off: the same pixels,
+// without reading the target. A quad that lies wholly outside the render target is
+// not recorded at all (it could not colour a pixel), as long as the program draws
 // vertices where they are put: one built with the default vertex shader. Such a
-// quad neither flushes nor counts. A flush uploads only the vertices recorded, with
-// glBufferSubData into a streaming buffer that is written front to back and
-// orphaned when it is full, so a draw never waits for the previous one.
+// quad neither flushes nor counts. A flush uploads only the vertices recorded
+// (vertex_stream.h).
 //
 // Coordinates are pixels with the origin at the top-left and y down, for the
 // window and for render textures alike. Content drawn into a render texture is
@@ -30,58 +33,51 @@
 // Everything is allocated in StartBatch; drawing allocates nothing.
 #include "gfx/batch.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <cstring>
 #include <utility>
 
 #include "gfx/gl.h"
 #include "gfx/gl_state.h"
+#include "gfx/held_pass.h"
 #include "gfx/programs.h"
+#include "gfx/vertex_stream.h"
 
 namespace rl {
 namespace {
 
-struct Vertex {
-    float x, y;
-    float u, v;
-    unsigned char r, g, b, a;
-};
-static_assert(sizeof(Vertex) == 20, "vertex layout");
+constexpr int kMaxQuads = BATCH_MAX_QUADS;
+static_assert(kMaxQuads <= MAX_STREAM_QUADS, "a batch fits one upload");
 
-constexpr int kMaxQuads = BATCH_MAX_QUADS; // 32768 vertices: 16-bit indices suffice
-constexpr int kMaxVertices = kMaxQuads * 4;
-
-Vertex gVertices[kMaxVertices];
+Vertex gVertices[kMaxQuads * 4];
 int gQuadCount = 0;
-int gGpuCursor = 0; // vertices written to the GPU buffer since it was last orphaned
 
 bool gReady = false;
 int gScreenWidth = 0, gScreenHeight = 0;
 unsigned int gWindowFbo = 0;
-unsigned int gVao = 0, gVbo = 0, gIbo = 0, gWhiteTexture = 0;
+unsigned int gWhiteTexture = 0;
+
+// Where drawing goes: the window, a render texture (its pass held, or drawn at once
+// when the pass store is full), or nowhere (a render texture that does not exist).
+enum class Target { Window, HeldPass, RenderTexture, Nowhere };
+Target gTarget = Target::Window;
+// In texture mode on a render texture whose previous pass is still held: whether that
+// one is dropped or drawn is decided by what the new pass draws first.
+bool gPassPending = false;
+unsigned int gTargetColorTexture = 0;
 
 // What the recorded quads are drawn with, and where.
 unsigned int gBatchTexture = 0;
 unsigned int gBatchProgram = 0;
-bool gCullOutside = false; // gBatchProgram keeps pixel positions
+bool gBatchOpaque = false;       // every quad recorded so far covers what lies below it
+bool gCullOutside = false;       // gBatchProgram keeps pixel positions
+bool gSamplesAtTexCoord = false; // gBatchProgram reads its texture only where told
 unsigned int gTargetFbo = 0;
 int gTargetWidth = 0, gTargetHeight = 0;
 float gMvp[16];
-bool gInTextureMode = false;
-bool gDiscard = false; // texture mode on a render texture that does not exist
-
-// Pixels to clip space: x 0..w left to right, y 0..h top to bottom.
-void SetOrtho(int width, int height)
-{
-    std::memset(gMvp, 0, sizeof gMvp);
-    gMvp[0] = 2.0f / float(width);
-    gMvp[5] = -2.0f / float(height);
-    gMvp[10] = -1.0f;
-    gMvp[12] = -1.0f;
-    gMvp[13] = 1.0f;
-    gMvp[15] = 1.0f;
-}
+// The texels of the held pass's texture that the recorded quads can read.
+TexelRect gSampled;
 
 void BindTarget()
 {
@@ -95,13 +91,14 @@ void SetTarget(unsigned int fbo, int width, int height)
     gTargetWidth = width;
     gTargetHeight = height;
     BindTarget();
-    SetOrtho(width, height);
+    PixelProjection(width, height, gMvp);
 }
 
 void SetBatchProgram(unsigned int program)
 {
     gBatchProgram = program;
     gCullOutside = KeepsPixelPositions(program);
+    gSamplesAtTexCoord = SamplesOnlyAtTexCoord(program);
 }
 
 // true for a quad (corners x, y in pixels) that cannot touch the render target: no
@@ -118,16 +115,89 @@ inline bool OutsideTarget(const float x[4], const float y[4])
     return left | right | above | below;
 }
 
-// Room for one quad drawn with texture; null while drawing goes nowhere.
-Vertex *NextQuad(unsigned int texture)
+// true for an axis-aligned quad that covers the whole render target.
+bool CoversTarget(const float x[4], const float y[4])
 {
-    if (!gReady || gDiscard) return nullptr;
+    const bool aligned = x[0] == x[1] && x[2] == x[3] && y[0] == y[3] && y[1] == y[2];
+    const float left = std::fmin(x[0], x[2]), right = std::fmax(x[0], x[2]);
+    const float top = std::fmin(y[0], y[1]), bottom = std::fmax(y[0], y[1]);
+    return aligned && left <= 0.0f && top <= 0.0f && right >= float(gTargetWidth) &&
+           bottom >= float(gTargetHeight);
+}
+
+// The first thing a texture mode draws decides what becomes of the texture's
+// previous pass, still held: covered whole by an opaque quad or a clear, it can never
+// be seen and is dropped; otherwise it is drawn first. Then the new pass is held.
+void StartPass(bool coversWhole)
+{
+    gPassPending = false;
+    if (HeldPassFramebuffer() == gTargetFbo) {
+        if (coversWhole)
+            DropHeldPass();
+        else
+            CompleteHeldPass();
+    }
+    BeginHeldPass(gTargetFbo, gTargetColorTexture, gTargetWidth, gTargetHeight);
+}
+
+// Room for one quad drawn with texture and a tint of the given alpha; null while
+// drawing goes nowhere. coversTarget: the quad is axis-aligned over the whole target.
+Vertex *NextQuad(unsigned int texture, unsigned char alpha, bool coversTarget)
+{
+    if (!gReady || gTarget == Target::Nowhere) return nullptr;
     if (texture != gBatchTexture) {
         FlushBatch();
         gBatchTexture = texture;
     }
     if (gQuadCount == kMaxQuads) FlushBatch();
+    if (gQuadCount == 0)
+        gBatchOpaque = gl::IsOpaqueTexture(texture) && gBatchProgram == DefaultShader().id;
+    gBatchOpaque = gBatchOpaque && alpha == 255;
+    if (gPassPending) StartPass(coversTarget && gBatchOpaque);
     return &gVertices[4 * gQuadCount++];
+}
+
+// Notes which texels of the held pass's texture (tw × th) a quad can read: corners
+// x, y on the target with texture coordinates u (left, right) and v (top, bottom).
+// With a program that reads its texture only at the interpolated coordinate and an
+// axis-aligned quad, that is the part under the visible pixel centres, one texel
+// wider on every side; otherwise the whole texture. Nearest sampling with repeat
+// wraps a coordinate that lands on the texture's edge, so there the whole span is
+// taken.
+void NoteSampledTexels(const float x[4], const float y[4], float u0, float u1, float v0, float v1,
+                       int tw, int th)
+{
+    TexelRect reach{0, 0, tw, th};
+    const bool aligned = x[0] == x[1] && x[2] == x[3] && y[0] == y[3] && y[1] == y[2];
+    if (gSamplesAtTexCoord && gCullOutside && aligned && x[0] != x[2] && y[0] != y[1]) {
+        // Pixel centres inside the quad and the target, and u, v there.
+        auto span = [](float a, float b, float size, float t0, float t1, int texels, int *lo,
+                       int *hi) {
+            const float left = std::fmax(std::fmin(a, b), 0.0f);
+            const float right = std::fmin(std::fmax(a, b), size);
+            const float first = std::floor(left) + 0.5f, last = std::ceil(right) - 0.5f;
+            if (last < first) return false;
+            const float ta = t0 + (first - a) / (b - a) * (t1 - t0);
+            const float tb = t0 + (last - a) / (b - a) * (t1 - t0);
+            const float lowTexel = std::fmin(ta, tb) * float(texels);
+            const float highTexel = std::fmax(ta, tb) * float(texels);
+            if (lowTexel < 0.01f || highTexel > float(texels) - 0.01f) return true; // wraps
+            *lo = int(std::floor(lowTexel)) - 1;
+            *hi = int(std::floor(highTexel)) + 2;
+            return true;
+        };
+        if (!span(x[0], x[2], float(gTargetWidth), u0, u1, tw, &reach.x0, &reach.x1) ||
+            !span(y[0], y[1], float(gTargetHeight), v0, v1, th, &reach.y0, &reach.y1))
+            return; // no pixel centre: nothing read
+    }
+    if (gSampled.Empty()) {
+        gSampled = reach;
+    } else {
+        gSampled.x0 = std::min(gSampled.x0, reach.x0);
+        gSampled.y0 = std::min(gSampled.y0, reach.y0);
+        gSampled.x1 = std::max(gSampled.x1, reach.x1);
+        gSampled.y1 = std::max(gSampled.y1, reach.y1);
+    }
 }
 
 // Corners in the order top-left, bottom-left, bottom-right, top-right.
@@ -136,40 +206,15 @@ void PutVertex(Vertex *v, float x, float y, float u, float t, Color c)
     *v = Vertex{x, y, u, t, c.r, c.g, c.b, c.a};
 }
 
-void CreateBuffers()
+// Uploads and draws the recorded quads on the bound target.
+void DrawBatch()
 {
-    glGenVertexArrays(1, &gVao);
-    glBindVertexArray(gVao);
-
-    glGenBuffers(1, &gVbo);
-    glBindBuffer(GL_ARRAY_BUFFER, gVbo);
-    glBufferData(GL_ARRAY_BUFFER, sizeof gVertices, nullptr, GL_STREAM_DRAW);
-    glEnableVertexAttribArray(ATTRIB_POSITION);
-    glVertexAttribPointer(ATTRIB_POSITION, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          reinterpret_cast<void *>(offsetof(Vertex, x)));
-    glEnableVertexAttribArray(ATTRIB_TEXCOORD);
-    glVertexAttribPointer(ATTRIB_TEXCOORD, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          reinterpret_cast<void *>(offsetof(Vertex, u)));
-    glEnableVertexAttribArray(ATTRIB_COLOR);
-    glVertexAttribPointer(ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
-                          reinterpret_cast<void *>(offsetof(Vertex, r)));
-
-    // Two triangles per quad; the index buffer never changes.
-    static unsigned short indices[kMaxQuads * 6];
-    for (int q = 0; q < kMaxQuads; q++) {
-        const unsigned short base = static_cast<unsigned short>(4 * q);
-        unsigned short *i = &indices[6 * q];
-        i[0] = base;
-        i[1] = base + 1;
-        i[2] = base + 2;
-        i[3] = base;
-        i[4] = base + 2;
-        i[5] = base + 3;
-    }
-    glGenBuffers(1, &gIbo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gIbo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof indices, indices, GL_STATIC_DRAW);
-    // The VAO and the vertex buffer stay bound for the life of the context.
+    const int first = UploadQuads(gVertices, gQuadCount);
+    BindTarget();
+    PrepareProgram(gBatchProgram, gMvp);
+    gl::BindTexture(gBatchTexture);
+    gl::SetBlending(!gBatchOpaque);
+    DrawQuads(first, gQuadCount);
 }
 
 } // namespace
@@ -181,17 +226,19 @@ bool StartBatch(unsigned int windowFramebuffer, int width, int height)
     gScreenHeight = height;
     gWindowFbo = windowFramebuffer;
     gQuadCount = 0;
-    gGpuCursor = 0;
-    gInTextureMode = false;
-    gDiscard = false;
+    gTarget = Target::Window;
+    gPassPending = false;
+    gSampled = TexelRect{};
 
-    CreateBuffers();
+    if (!StartVertexStream()) {
+        StopBatch();
+        return false;
+    }
     glActiveTexture(GL_TEXTURE0);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE); // mirrored and rotated quads turn their winding
-    glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA); // alpha blends like the colours
 
     const unsigned char white[4] = {255, 255, 255, 255};
@@ -211,49 +258,52 @@ void StopBatch()
 {
     gReady = false;
     gQuadCount = 0;
+    DropHeldPass();
     if (gWhiteTexture) {
         glDeleteTextures(1, &gWhiteTexture);
         gl::ForgetTexture(gWhiteTexture);
     }
-    if (gIbo) glDeleteBuffers(1, &gIbo);
-    if (gVbo) glDeleteBuffers(1, &gVbo);
-    if (gVao) glDeleteVertexArrays(1, &gVao);
-    gWhiteTexture = gIbo = gVbo = gVao = 0;
+    gWhiteTexture = 0;
+    StopVertexStream();
 }
 
 void BeginWindowTarget()
 {
     if (!gReady) return;
     FlushBatch();
-    gInTextureMode = false;
-    gDiscard = false;
+    if (RecordingPass()) EndPassRecording();
+    gTarget = Target::Window;
+    gPassPending = false;
     SetTarget(gWindowFbo, gScreenWidth, gScreenHeight);
 }
 
 void FlushBatch()
 {
     if (!gReady || gQuadCount == 0) return;
-    const int vertexCount = 4 * gQuadCount;
-    if (gGpuCursor + vertexCount > kMaxVertices) {
-        glBufferData(GL_ARRAY_BUFFER, sizeof gVertices, nullptr, GL_STREAM_DRAW);
-        gGpuCursor = 0;
+    if (gTarget == Target::HeldPass) {
+        if (!RecordPassQuads(gVertices, gQuadCount, gBatchTexture, gBatchProgram, gBatchOpaque)) {
+            // The store is full: what is held is drawn, and the rest goes straight in.
+            CompleteHeldPass();
+            gTarget = Target::RenderTexture;
+            DrawBatch();
+        }
+        gQuadCount = 0;
+        return;
     }
-    const size_t bytes = size_t(vertexCount) * sizeof(Vertex);
-    glBufferSubData(GL_ARRAY_BUFFER, GLintptr(gGpuCursor) * GLintptr(sizeof(Vertex)),
-                    GLsizeiptr(bytes), gVertices);
-    BindTarget();
-    PrepareProgram(gBatchProgram, gMvp);
-    gl::BindTexture(gBatchTexture);
-    glDrawElementsBaseVertex(GL_TRIANGLES, 6 * gQuadCount, GL_UNSIGNED_SHORT, nullptr, gGpuCursor);
-    gGpuCursor += vertexCount;
-    RenderStats &stats = gl::Stats();
-    stats.drawCalls++;
-    stats.uploadedBytes += bytes;
+    if (gBatchTexture == HeldPassTexture() && gBatchTexture != 0) {
+        DrawHeldPass(gSampled);
+        gSampled = TexelRect{};
+    }
+    DrawBatch();
     gQuadCount = 0;
 }
 
 void ReleaseTextureFromBatch(unsigned int id)
 {
+    if (HeldPassUses(id, 0)) {
+        FlushBatch();
+        CompleteHeldPass();
+    }
     if (gBatchTexture != id) return;
     FlushBatch();
     gBatchTexture = gWhiteTexture;
@@ -261,6 +311,10 @@ void ReleaseTextureFromBatch(unsigned int id)
 
 void ReleaseProgramFromBatch(unsigned int id)
 {
+    if (HeldPassUses(0, id)) {
+        FlushBatch();
+        CompleteHeldPass();
+    }
     if (gBatchProgram != id) return;
     FlushBatch();
     SetBatchProgram(DefaultShader().id);
@@ -268,37 +322,58 @@ void ReleaseProgramFromBatch(unsigned int id)
 
 void ReleaseFramebufferFromBatch(unsigned int fbo)
 {
-    if (gInTextureMode && gTargetFbo == fbo) EndTextureMode();
+    if (gTarget != Target::Window && gTargetFbo == fbo) EndTextureMode();
+    if (HeldPassFramebuffer() == fbo) DropHeldPass();
 }
 
 } // namespace rl
 
 void ClearBackground(Color color)
 {
-    if (!rl::gReady || rl::gDiscard) return;
-    rl::FlushBatch();
-    rl::BindTarget();
+    using namespace rl;
+    if (!gReady || gTarget == Target::Nowhere) return;
+    FlushBatch();
+    if (gPassPending) StartPass(true);
+    if (gTarget == Target::HeldPass) {
+        if (RecordPassClear(color)) return;
+        FlushBatch();
+        CompleteHeldPass();
+        gTarget = Target::RenderTexture;
+    }
+    BindTarget();
     glClearColor(color.r / 255.0f, color.g / 255.0f, color.b / 255.0f, color.a / 255.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(GL_COLOR_BUFFER_BIT);
 }
 
 void BeginTextureMode(RenderTexture2D target)
 {
-    if (!rl::gReady) return;
-    rl::FlushBatch();
-    rl::gInTextureMode = true;
+    using namespace rl;
+    if (!gReady) return;
+    FlushBatch();
+    if (RecordingPass()) EndPassRecording();
     // A render texture that failed to load takes the drawing and shows nothing.
-    rl::gDiscard = target.id == 0;
-    if (!rl::gDiscard) rl::SetTarget(target.id, target.texture.width, target.texture.height);
+    if (target.id == 0) {
+        gTarget = Target::Nowhere;
+        gPassPending = false;
+        return;
+    }
+    // Another render texture's pass is drawn now: only one is held at a time.
+    if (HeldPassFramebuffer() != 0 && HeldPassFramebuffer() != target.id) CompleteHeldPass();
+    gTarget = Target::HeldPass;
+    gTargetColorTexture = target.texture.id;
+    SetTarget(target.id, target.texture.width, target.texture.height);
+    gPassPending = true;
 }
 
 void EndTextureMode(void)
 {
-    if (!rl::gReady) return;
-    rl::FlushBatch();
-    rl::gInTextureMode = false;
-    rl::gDiscard = false;
-    rl::SetTarget(rl::gWindowFbo, rl::gScreenWidth, rl::gScreenHeight);
+    using namespace rl;
+    if (!gReady) return;
+    FlushBatch();
+    if (RecordingPass()) EndPassRecording();
+    gTarget = Target::Window;
+    gPassPending = false;
+    SetTarget(gWindowFbo, gScreenWidth, gScreenHeight);
 }
 
 void BeginShaderMode(Shader shader)
@@ -323,7 +398,7 @@ void DrawRectangle(int posX, int posY, int width, int height, Color color)
     const float x1 = float(posX) + float(width), y1 = float(posY) + float(height);
     const float xs[4] = {x0, x0, x1, x1}, ys[4] = {y0, y1, y1, y0};
     if (rl::OutsideTarget(xs, ys)) return;
-    rl::Vertex *v = rl::NextQuad(rl::gWhiteTexture);
+    rl::Vertex *v = rl::NextQuad(rl::gWhiteTexture, color.a, rl::CoversTarget(xs, ys));
     if (!v) return;
     rl::PutVertex(&v[0], x0, y0, 0.0f, 0.0f, color);
     rl::PutVertex(&v[1], x0, y1, 0.0f, 1.0f, color);
@@ -368,8 +443,10 @@ void DrawTexturePro(Texture2D texture, Rectangle source, Rectangle dest, Vector2
         }
     }
     if (rl::OutsideTarget(x, y)) return;
-    rl::Vertex *v = rl::NextQuad(texture.id);
+    rl::Vertex *v = rl::NextQuad(texture.id, tint.a, rl::CoversTarget(x, y));
     if (!v) return;
+    if (texture.id == rl::HeldPassTexture() && rl::gTarget != rl::Target::HeldPass)
+        rl::NoteSampledTexels(x, y, u0, u1, v0, v1, texture.width, texture.height);
     rl::PutVertex(&v[0], x[0], y[0], u0, v0, tint);
     rl::PutVertex(&v[1], x[1], y[1], u0, v1, tint);
     rl::PutVertex(&v[2], x[2], y[2], u1, v1, tint);

@@ -26,6 +26,11 @@ void EndFrame();
 // alpha forced to 255. Draws pending quads first; allocates nothing.
 void ReadFramePixels(unsigned char *rgba);
 
+// Draws whatever a render texture's passes still hold back (gfx/held_pass.h), so that
+// its pixels can be read straight from GL. The drawing calls do this themselves; a
+// reader outside them (a test looking into a render texture) calls it first.
+void FinishRenderTexture(unsigned int fbo);
+
 // The largest image LoadImage accepts.
 constexpr int MAX_IMAGE_SIDE = 16384;
 constexpr long long MAX_IMAGE_PIXELS = 64ll * 1024 * 1024;

@@ -6,7 +6,9 @@
 // uniform values it last received; PrepareProgram sends only what changed.
 #include "gfx/programs.h"
 
+#include <cctype>
 #include <cstring>
+#include <vector>
 
 #include "gfx/gl.h"
 #include "gfx/gl_state.h"
@@ -52,7 +54,8 @@ struct ProgramRecord {
     bool mvpSent = false;
     bool texture0Sent = false;
     bool colDiffuseSent = false;
-    bool pixelPositions = false; // built with the default vertex shader
+    bool pixelPositions = false;    // built with the default vertex shader
+    bool samplesAtTexCoord = false; // reads texture0 only at fragTexCoord
     float mvp[16] = {};
 };
 constexpr int kMaxPrograms = 64;
@@ -188,7 +191,7 @@ void FillLocations(unsigned int program, int *locs)
     locs[SHADER_LOC_COLDIFFUSE] = glGetUniformLocation(program, "colDiffuse");
 }
 
-bool RecordProgram(unsigned int program, bool pixelPositions)
+bool RecordProgram(unsigned int program, bool pixelPositions, bool samplesAtTexCoord)
 {
     ProgramRecord *record = FindRecord(0);
     if (!record) return false;
@@ -198,6 +201,7 @@ bool RecordProgram(unsigned int program, bool pixelPositions)
     record->locTexture0 = glGetUniformLocation(program, "texture0");
     record->locColDiffuse = glGetUniformLocation(program, "colDiffuse");
     record->pixelPositions = pixelPositions;
+    record->samplesAtTexCoord = samplesAtTexCoord;
     return true;
 }
 
@@ -227,7 +231,7 @@ bool StartPrograms()
         return false;
     }
     FillLocations(defaultProgram, defaultLocs);
-    RecordProgram(defaultProgram, true);
+    RecordProgram(defaultProgram, true, true);
     TraceLog(LOG_INFO, "SHADER: [ID %u] Default shader loaded successfully", defaultProgram);
     return true;
 }
@@ -253,7 +257,7 @@ void PrepareProgram(unsigned int program, const float mvp[16])
     if (!record) {
         // A program LoadShader did not make (or the table was full): record it now,
         // or draw with the default one if there is no room.
-        if (!RecordProgram(program, false)) program = defaultProgram;
+        if (!RecordProgram(program, false, false)) program = defaultProgram;
         record = FindRecord(program);
     }
     gl::UseProgram(program);
@@ -282,6 +286,62 @@ bool KeepsPixelPositions(unsigned int program)
     if (program == 0) return true; // the default program
     const ProgramRecord *record = FindRecord(program);
     return record && record->pixelPositions;
+}
+
+bool SamplesOnlyAtTexCoord(unsigned int program)
+{
+    if (program == 0) return true; // the default program
+    const ProgramRecord *record = FindRecord(program);
+    return record && record->samplesAtTexCoord;
+}
+
+bool FragmentSourceSamplesAtTexCoord(const char *source)
+{
+    // Tokens of the source without comments: identifiers, numbers and single
+    // punctuation characters.
+    std::vector<std::string> tokens;
+    for (const char *p = source; *p;) {
+        if (p[0] == '/' && p[1] == '/') {
+            while (*p && *p != '\n') p++;
+        } else if (p[0] == '/' && p[1] == '*') {
+            const char *end = std::strstr(p + 2, "*/");
+            if (!end) return false;
+            p = end + 2;
+        } else if (std::isalnum((unsigned char)*p) || *p == '_') {
+            const char *start = p;
+            while (std::isalnum((unsigned char)*p) || *p == '_') p++;
+            tokens.emplace_back(start, p);
+        } else if (std::isspace((unsigned char)*p)) {
+            p++;
+        } else {
+            if (*p == '#' && std::strncmp(p, "#version", 8) != 0) return false; // macros
+            tokens.emplace_back(p, p + 1);
+            p++;
+        }
+    }
+    auto at = [&](size_t i, const char *text) { return i < tokens.size() && tokens[i] == text; };
+    int samplers = 0, reads = 0;
+    for (size_t i = 0; i < tokens.size(); i++) {
+        const std::string &t = tokens[i];
+        if (t.rfind("sampler", 0) == 0 || t.rfind("isampler", 0) == 0 ||
+            t.rfind("usampler", 0) == 0)
+            samplers++;
+        if (t == "texture0") {
+            const bool declared = i >= 2 && tokens[i - 2] == "uniform" &&
+                                  tokens[i - 1] == "sampler2D" && at(i + 1, ";");
+            const bool read = i >= 2 && tokens[i - 2] == "texture" && tokens[i - 1] == "(" &&
+                              at(i + 1, ",") && at(i + 2, "fragTexCoord") && at(i + 3, ")");
+            if (read) reads++;
+            if (!declared && !read) return false;
+        }
+        if (t == "fragTexCoord") {
+            const bool declared =
+                i >= 2 && tokens[i - 2] == "in" && tokens[i - 1] == "vec2" && at(i + 1, ";");
+            const bool read = i >= 4 && tokens[i - 4] == "texture" && tokens[i - 2] == "texture0";
+            if (!declared && !read) return false;
+        }
+    }
+    return samplers == 1 && reads > 0;
 }
 
 } // namespace rl

@@ -46,8 +46,14 @@ bool TryBuildProgram(const char *fsSource, std::string *log);
 void FillLocations(unsigned int program, int *locs);
 
 // Starts recording a program built with BuildProgram; pixelPositions: it keeps the
-// default vertex shader. false when the table is full.
-bool RecordProgram(unsigned int program, bool pixelPositions);
+// default vertex shader; samplesAtTexCoord: its fragment shader reads texture0 only at
+// fragTexCoord (SamplesOnlyAtTexCoord below). false when the table is full.
+bool RecordProgram(unsigned int program, bool pixelPositions, bool samplesAtTexCoord);
+// true when a fragment shader's source provably reads its texture only at the
+// interpolated texture coordinate: texture0 appears only in its declaration and in
+// texture(texture0, fragTexCoord), fragTexCoord only there and in its own, and there
+// is no other sampler and no macro. Anything else is taken to read anywhere.
+bool FragmentSourceSamplesAtTexCoord(const char *source);
 // true for a recorded program other than the default one.
 bool IsRecordedProgram(unsigned int program);
 // Deletes a recorded program other than the default one, binding the default one in
@@ -60,6 +66,9 @@ void PrepareProgram(unsigned int program, const float mvp[16]);
 // true when program draws vertices where the batcher put them (it was built with the
 // default vertex shader), so quads outside the render target can be left out.
 bool KeepsPixelPositions(unsigned int program);
+// true when program reads its texture only at the texture coordinate the batcher
+// gave each corner, so the texels a quad reaches follow from its corners alone.
+bool SamplesOnlyAtTexCoord(unsigned int program);
 
 } // namespace rl
 

@@ -7,6 +7,7 @@
 #include "gfx/gfx.h"
 #include "gfx/gl.h"
 #include "gfx/gl_state.h"
+#include "gfx/held_pass.h"
 #include "gfx/programs.h"
 
 namespace rl {
@@ -104,6 +105,13 @@ void EndFrame()
 {
     FlushBatch();
     gl::Stats().frames++;
+}
+
+void FinishRenderTexture(unsigned int fbo)
+{
+    if (!ready || fbo == 0 || HeldPassFramebuffer() != fbo) return;
+    FlushBatch();
+    CompleteHeldPass();
 }
 
 void ReadFramePixels(unsigned char *rgba)

@@ -70,7 +70,8 @@ Shader LoadShader(const char *vsFileName, const char *fsFileName)
         return fallback;
     }
     int *locs = static_cast<int *>(std::malloc(sizeof(int) * SHADER_LOC_COUNT));
-    if (!locs || !RecordProgram(program, vsFileName == nullptr)) {
+    if (!locs || !RecordProgram(program, vsFileName == nullptr,
+                                FragmentSourceSamplesAtTexCoord(fsText.c_str()))) {
         std::free(locs);
         glDeleteProgram(program);
         if (locs)

@@ -1,0 +1,99 @@
+// vertex_stream.cpp - the streaming vertex buffer and its draws.
+#include "gfx/vertex_stream.h"
+
+#include <cstring>
+
+#include "gfx/gl.h"
+#include "gfx/gl_state.h"
+#include "gfx/programs.h"
+
+namespace rl {
+namespace {
+
+constexpr int kMaxVertices = MAX_STREAM_QUADS * 4;
+constexpr GLsizeiptr kBufferBytes = GLsizeiptr(kMaxVertices) * GLsizeiptr(sizeof(Vertex));
+
+unsigned int vao = 0, vbo = 0, ibo = 0;
+int cursor = 0; // vertices written since the buffer was last orphaned
+
+} // namespace
+
+void PixelProjection(int width, int height, float mvp[16])
+{
+    std::memset(mvp, 0, 16 * sizeof(float));
+    mvp[0] = 2.0f / float(width);
+    mvp[5] = -2.0f / float(height);
+    mvp[10] = -1.0f;
+    mvp[12] = -1.0f;
+    mvp[13] = 1.0f;
+    mvp[15] = 1.0f;
+}
+
+bool StartVertexStream()
+{
+    glGenVertexArrays(1, &vao);
+    glBindVertexArray(vao);
+
+    glGenBuffers(1, &vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBufferData(GL_ARRAY_BUFFER, kBufferBytes, nullptr, GL_STREAM_DRAW);
+    glEnableVertexAttribArray(ATTRIB_POSITION);
+    glVertexAttribPointer(ATTRIB_POSITION, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void *>(offsetof(Vertex, x)));
+    glEnableVertexAttribArray(ATTRIB_TEXCOORD);
+    glVertexAttribPointer(ATTRIB_TEXCOORD, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void *>(offsetof(Vertex, u)));
+    glEnableVertexAttribArray(ATTRIB_COLOR);
+    glVertexAttribPointer(ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                          reinterpret_cast<void *>(offsetof(Vertex, r)));
+
+    // Two triangles per quad; the index buffer never changes.
+    static unsigned short indices[MAX_STREAM_QUADS * 6];
+    for (int q = 0; q < MAX_STREAM_QUADS; q++) {
+        const unsigned short base = static_cast<unsigned short>(4 * q);
+        unsigned short *i = &indices[6 * q];
+        i[0] = base;
+        i[1] = base + 1;
+        i[2] = base + 2;
+        i[3] = base;
+        i[4] = base + 2;
+        i[5] = base + 3;
+    }
+    glGenBuffers(1, &ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof indices, indices, GL_STATIC_DRAW);
+    cursor = 0;
+    return vao && vbo && ibo;
+}
+
+void StopVertexStream()
+{
+    if (ibo) glDeleteBuffers(1, &ibo);
+    if (vbo) glDeleteBuffers(1, &vbo);
+    if (vao) glDeleteVertexArrays(1, &vao);
+    ibo = vbo = vao = 0;
+}
+
+int UploadQuads(const Vertex *vertices, int quadCount)
+{
+    const int vertexCount = 4 * quadCount;
+    if (cursor + vertexCount > kMaxVertices) {
+        glBufferData(GL_ARRAY_BUFFER, kBufferBytes, nullptr, GL_STREAM_DRAW);
+        cursor = 0;
+    }
+    const size_t bytes = size_t(vertexCount) * sizeof(Vertex);
+    glBufferSubData(GL_ARRAY_BUFFER, GLintptr(cursor) * GLintptr(sizeof(Vertex)), GLsizeiptr(bytes),
+                    vertices);
+    gl::Stats().uploadedBytes += bytes;
+    const int first = cursor / 4;
+    cursor += vertexCount;
+    return first;
+}
+
+void DrawQuads(int first, int quadCount)
+{
+    glDrawElementsBaseVertex(GL_TRIANGLES, 6 * quadCount, GL_UNSIGNED_SHORT, nullptr, 4 * first);
+    gl::Stats().drawCalls++;
+}
+
+} // namespace rl
