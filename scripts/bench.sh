@@ -26,7 +26,7 @@ runs="${INTRO_BENCH_STARTUP_RUNS:-7}"
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DINTRO_TESTS=OFF -DINTRO_BENCH=ON \
   >/dev/null
-targets=(frame_bench startup_bench)
+targets=(frame_bench startup_bench run_frames)
 # Every target with a rule: "cmake --build --target help" lists only the top-level
 # ones, and intro-capture, which "all" depends on, is not among them.
 known_targets="$(ninja -C "$build" -t targets all)"
@@ -49,6 +49,28 @@ xrun "$build/bench/frame_bench" "$frames" | grep -v '^INFO: '
 echo
 echo "\$ scripts/with-xvfb.sh $build/bench/startup_bench $runs"
 xrun "$build/bench/startup_bench" "$runs"
+
+# The intro as a whole process (its own start-up, loop and exit): the wall time of
+# 1200 uncapped frames, the CPU time of 600 frames at its own 60 fps, and its memory
+# at frame 150. Medians of three runs each, since the machines are shared.
+echo
+echo "\$ scripts/with-xvfb.sh $build/bench/run_frames 1200 --uncapped   (and 600 capped, 160 --memory-at 150)"
+xrun bash -s "$build/bench/run_frames" <<'EOF'
+set -u
+run=$1
+median() { sort -g | sed -n 2p; }
+for i in 1 2 3; do
+  start=$(date +%s%N)
+  "$run" 1200 --uncapped >/dev/null 2>&1
+  echo "$(( ($(date +%s%N) - start) / 1000000 ))"
+done | median | awk '{ printf "whole process, 1200 frames uncapped: %.2f s wall (median of 3)\n", $1 / 1000 }'
+for i in 1 2 3; do
+  "$run" 600 2>&1 >/dev/null | sed -n 's/.*process CPU \([0-9.]*\) s/\1/p'
+done | median | awk '{ printf "whole process, 600 frames capped at 60 fps: %.2f s CPU (median of 3)\n", $1 }'
+for i in 1 2 3; do
+  "$run" 160 --memory-at 150 2>&1 >/dev/null | sed -n 's/.*anonymous \([0-9.]*\) MB/\1/p'
+done | median | awk '{ printf "memory at frame 150: %.1f MB anonymous (median of 3)\n", $1 }'
+EOF
 
 if [ -x "$build/bench/frame_pacing" ]; then
   echo
