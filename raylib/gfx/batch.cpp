@@ -192,7 +192,12 @@ bool StartBatch(unsigned int windowFramebuffer, int width, int height)
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE); // mirrored and rotated quads turn their winding
     glEnable(GL_BLEND);
+#if defined(__EMSCRIPTEN__)
+    // Fragment colours leave premultiplied there (glsl_es.cpp): the same result.
+    glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+#else
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA); // alpha blends like the colours
+#endif
 
     const unsigned char white[4] = {255, 255, 255, 255};
     gWhiteTexture = gl::CreateTextureRGBA8(1, 1, white);
@@ -244,8 +249,14 @@ void FlushBatch()
     BindTarget();
     PrepareProgram(gBatchProgram, gMvp);
     gl::BindTexture(gBatchTexture);
+#if defined(__EMSCRIPTEN__)
+    // OpenGL ES 3.0 has no base-vertex draw, so every flush writes from the buffer's
+    // front, where the attribute pointers and the indices start.
+    glDrawElements(GL_TRIANGLES, 6 * gQuadCount, GL_UNSIGNED_SHORT, nullptr);
+#else
     glDrawElementsBaseVertex(GL_TRIANGLES, 6 * gQuadCount, GL_UNSIGNED_SHORT, nullptr, gGpuCursor);
     gGpuCursor += vertexCount;
+#endif
     RenderStats &stats = gl::Stats();
     stats.drawCalls++;
     stats.uploadedBytes += bytes;

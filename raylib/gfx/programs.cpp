@@ -10,6 +10,9 @@
 
 #include "gfx/gl.h"
 #include "gfx/gl_state.h"
+#if defined(__EMSCRIPTEN__)
+#include "gfx/glsl_es.h"
+#endif
 
 namespace rl {
 
@@ -79,6 +82,11 @@ std::string OneLine(std::string text)
 
 unsigned int CompileStage(GLenum stage, const char *source, std::string *log)
 {
+#if defined(__EMSCRIPTEN__)
+    // WebGL 2 takes GLSL ES 3.00 only.
+    const std::string converted = ToGlslEs(source, stage == GL_FRAGMENT_SHADER);
+    source = converted.c_str();
+#endif
     unsigned int shader = glCreateShader(stage);
     glShaderSource(shader, 1, &source, nullptr);
     glCompileShader(shader);
@@ -105,7 +113,10 @@ unsigned int LinkProgram(unsigned int vs, unsigned int fs, std::string *log)
     glBindAttribLocation(program, ATTRIB_POSITION, "vertexPosition");
     glBindAttribLocation(program, ATTRIB_TEXCOORD, "vertexTexCoord");
     glBindAttribLocation(program, ATTRIB_COLOR, "vertexColor");
+#if !defined(__EMSCRIPTEN__)
+    // GLSL ES has no such call: a program's only output is at location 0 there.
     glBindFragDataLocation(program, 0, "finalColor");
+#endif
     glLinkProgram(program);
     glDetachShader(program, vs);
     glDetachShader(program, fs);
