@@ -3,11 +3,14 @@
 // frame_000000.png is frame 1).
 //
 // Chromium's software WebGL (SwiftShader) is not Mesa's llvmpipe. The layer makes
-// blending round as llvmpipe does, so what can still differ is where a figure stands
-// exactly on a half pixel: whether a pixel centre on the quad's edge is inside, and
-// which of two texels a sample exactly between them takes, is for each renderer's
-// arithmetic to decide. Such pixels lie inside the letters' boxes, where the figures
-// walk; everywhere else (tiles, bars, scroller) the frames must be identical.
+// blending round as llvmpipe does, and places vertices and samples textures as
+// llvmpipe's finer vertex snapping does (gfx/programs.cpp). What can still differ is
+// a figure whose edge llvmpipe snaps exactly onto a pixel centre: which of two
+// texels the sample between them takes is then llvmpipe's own rounding; and where
+// half-transparent figures overlap, the alpha of the canvas can round one step
+// apart. Such pixels lie inside the letters' boxes, where the figures walk;
+// everywhere else (tiles, bars, scroller) the frames must be identical. Frames 1 and
+// 90 have no such figure in sight and must be identical throughout.
 'use strict';
 
 const assert = require('node:assert/strict');
@@ -19,6 +22,7 @@ const h = require('../lib/harness');
 
 const WIDTH = 720, HEIGHT = 480;
 const FRAMES = [1, 90, 600];
+const IDENTICAL = [1, 90];
 
 // The letters' boxes in window pixels for the frame with 0-based index n, as
 // canvas.cpp places them (the canvas is shown at 2x): the box of letter k spans
@@ -80,7 +84,9 @@ describe('frames against intro-capture', () => {
   });
 
   for (const frame of FRAMES) {
-    it(`frame ${frame}: at least 99.5 % identical, differences only where figures walk`, async () => {
+    const what = IDENTICAL.includes(frame)
+      ? 'identical' : 'at least 99.5 % identical, differences only where figures walk';
+    it(`frame ${frame}: ${what}`, async () => {
       const base64 = await page.evaluate((n) => intro.keptFrame(n), frame - 1);
       assert.ok(base64, 'the page kept the frame');
       const got = Buffer.from(base64, 'base64');
@@ -92,6 +98,7 @@ describe('frames against intro-capture', () => {
                   `boxes, ${r.elsewhere} elsewhere`);
       assert.ok(r.identical >= 0.995, `only ${(100 * r.identical).toFixed(3)} % identical`);
       assert.equal(r.elsewhere, 0, `differences outside the letters' boxes at ${r.stray.join(' ')}`);
+      if (IDENTICAL.includes(frame)) assert.equal(r.largest, 0, 'differences in the figures');
     });
   }
 });
