@@ -5,7 +5,8 @@
 // A frame: BeginDrawing starts the renderer's frame on the window's framebuffer;
 // EndDrawing draws what is pending, hands the frame to capture (readback hook, F12,
 // Ctrl+F12), presents it, handles the events, and waits out the rest of the frame
-// time (platform/frame_limiter.h), unless the virtual clock is on.
+// time (platform/frame_limiter.h), unless the virtual clock is on or the platform
+// paces frames itself (a browser).
 #include "capture/capture.h"
 #include "common/common.h"
 #include "gfx/gfx.h"
@@ -21,6 +22,7 @@ struct Core {
     bool virtualClock = false;
     double virtualTime = 0; // the clock when the virtual clock is on
     double startTime = 0;
+    bool platformPaces = false; // the platform runs frames at the target rate itself
     rl::FrameLimiter limiter{rl::MonotonicClock()};
 } core;
 
@@ -46,10 +48,15 @@ void InitWindow(int width, int height, const char *title)
 {
     TraceLog(LOG_INFO, "Initializing raylib %s", RAYLIB_VERSION);
     core.startTime = Now();
+    rl::SeedRandomFromClock(); // a platform may seed again (a web page's ?seed=)
 
+    rl::Surface surface;
+#if defined(__EMSCRIPTEN__)
+    rl::WebCanvas().Open(width, height, title, core.headless, &surface);
+    core.platform = &rl::WebCanvas();
+#else
     // Headless: an EGL context with no X server at all; where that is unavailable,
     // a GLFW window that is never shown.
-    rl::Surface surface;
     if (core.headless && rl::EglHeadless().Open(width, height, title, true, &surface)) {
         core.platform = &rl::EglHeadless();
     } else {
@@ -57,15 +64,16 @@ void InitWindow(int width, int height, const char *title)
         rl::GlfwDesktop().Open(width, height, title, core.headless, &surface);
         core.platform = &rl::GlfwDesktop();
     }
+#endif
 
     rl::LogRendererInfo();
     if (!rl::StartRenderer(surface.framebuffer, surface.width, surface.height))
-        rl::ExitWithError("GL: The context does not support OpenGL 3.3 core (got %s)",
+        rl::ExitWithError("GL: The context does not support %s (got %s)", rl::RequiredContext(),
                           rl::RendererVersion());
     rl::StartCapture(surface.width, surface.height);
 
     rl::UseFineTimerSlack();
-    rl::SeedRandomFromClock();
+    core.platformPaces = core.platform->PaceFrames(core.limiter.Target());
     core.limiter.Restart();
 }
 
@@ -77,6 +85,7 @@ void CloseWindow(void)
         rl::StopRenderer();
         core.platform->Close();
         core.platform = nullptr;
+        core.platformPaces = false;
     }
     TraceLog(LOG_INFO, "Window closed successfully");
 }
@@ -92,6 +101,7 @@ bool WindowShouldClose(void)
 void SetTargetFPS(int fps)
 {
     core.limiter.SetTarget(fps > 0 ? 1.0 / fps : 0);
+    if (core.platform) core.platformPaces = core.platform->PaceFrames(core.limiter.Target());
     TraceLog(LOG_INFO, "TIMER: Target time per frame: %.3f milliseconds",
              core.limiter.Target() * 1000.0);
 }
@@ -122,7 +132,7 @@ void EndDrawing(void)
         if (core.platform->TakeF12(&withControl)) rl::HandleCaptureKey(withControl);
     }
 
-    core.limiter.EndFrame(!core.virtualClock);
+    core.limiter.EndFrame(!core.virtualClock && !core.platformPaces);
     if (core.virtualClock) {
         const double target = core.limiter.Target();
         core.virtualTime += target > 0 ? target : 1.0 / 60.0;

@@ -22,6 +22,10 @@ declare -A purposes=(
   [bench]="@run valgrind"
   # clang-format for the C++ you change (the repository's .clang-format)
   [format]="clang-format"
+  # the web page (scripts/web.sh): Debian's emscripten (with its clang, binaryen and
+  # Node.js), stb's headers, python3 for the local server; its browser tests
+  # (tests/web/run.sh): Chromium, and npm for puppeteer-core
+  [web]="emscripten cmake ninja-build libstb-dev python3 chromium npm"
 )
 
 usage() {
@@ -57,9 +61,16 @@ if [ "$list" -eq 1 ]; then
   exit 0
 fi
 
+# A package counts as present when it is installed, or when an installed package
+# provides it: NodeSource's nodejs, for one, provides npm and conflicts with Debian's.
+provided=" $(dpkg-query -W -f='${db:Status-Abbrev}|${Provides}\n' 2>/dev/null |
+  awk -F'|' '$1 ~ /^ii/ && $2 != "" {print $2}' | tr ',' '\n' |
+  sed -e 's/([^)]*)//g' -e 's/^ *//' -e 's/ *$//' | sort -u | tr '\n' ' ') "
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" && continue
+  [ "${provided/ $p /}" != "$provided" ] && continue
+  missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 

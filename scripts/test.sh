@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test under a private X server:
-# first the normal build, then the same tests built with AddressSanitizer and
-# UndefinedBehaviorSanitizer (LeakSanitizer on), then each fuzz target for a
-# bounded time. Any test failure or sanitizer finding fails the run.
+# first the normal build, then the web page in headless Chromium, then the same
+# tests built with AddressSanitizer and UndefinedBehaviorSanitizer (LeakSanitizer
+# on), then each fuzz target for a bounded time. Any test failure or sanitizer
+# finding fails the run.
 #   bash scripts/test.sh                      the full run (what .ci/run does)
 #   bash scripts/test.sh --quick              the normal build and its tests alone
 #   FUZZ_SECONDS=600 bash scripts/test.sh     (longer fuzz runs; 0 skips them)
@@ -11,7 +12,7 @@ cd "$(dirname "$0")/.."
 
 usage() {
   echo "usage: $0 [--quick]" >&2
-  echo "  --quick  only the normal build and its tests: no sanitizer or fuzz pass" >&2
+  echo "  --quick  only the normal build and its tests: no browser, sanitizer or fuzz pass" >&2
   exit 2
 }
 quick=0
@@ -23,10 +24,12 @@ for arg in "$@"; do
 done
 
 fuzz_seconds="${FUZZ_SECONDS:-60}"
-if [ "$quick" -eq 0 ] && [ "$fuzz_seconds" -gt 0 ]; then
-  bash scripts/setup.sh test fuzz
-else
+if [ "$quick" -eq 1 ]; then
   bash scripts/setup.sh test
+elif [ "$fuzz_seconds" -gt 0 ]; then
+  bash scripts/setup.sh test web fuzz
+else
+  bash scripts/setup.sh test web
 fi
 
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -39,6 +42,11 @@ export MESA_SHADER_CACHE_DISABLE=true
 bash scripts/with-xvfb.sh \
   ctest --test-dir build --output-on-failure --timeout 600 -j "$jobs"
 [ "$quick" -eq 1 ] && exit 0
+
+# ---- The web page in a real browser ----------------------------------------------------
+# Builds build-web/ with emscripten and drives it in headless Chromium against the
+# intro-capture of the build above (tests/web/run.sh).
+bash tests/web/run.sh
 
 # ---- Second pass: the sanitizer build -------------------------------------------------
 # Every test binary and the intro it starts are instrumented. A finding ends the

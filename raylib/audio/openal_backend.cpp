@@ -11,7 +11,13 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#if defined(__EMSCRIPTEN__)
+// Emscripten's OpenAL (over WebAudio) has no alext.h; its float format has OpenAL
+// Soft's value.
+#define AL_FORMAT_STEREO_FLOAT32 0x10011
+#else
 #include <AL/alext.h>
+#endif
 
 #include "audio/audio.h"
 #include "audio/backend.h"
@@ -158,7 +164,12 @@ class OpenAl final : public rl::AudioBackend {
             rl::ExitWithError("AUDIO: Failed to make the audio context current (ALC error 0x%x)",
                               unsigned(error));
         }
+#if defined(__EMSCRIPTEN__)
+        // Emscripten matches extension names case-sensitively, in this spelling.
+        floatFormat = alIsExtensionPresent("AL_EXT_float32") == AL_TRUE;
+#else
         floatFormat = alIsExtensionPresent("AL_EXT_FLOAT32") == AL_TRUE;
+#endif
         if (!exitHookSet) {
             std::atexit(CloseDeviceAtExit);
             exitHookSet = true;

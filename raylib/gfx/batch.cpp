@@ -239,7 +239,12 @@ bool StartBatch(unsigned int windowFramebuffer, int width, int height)
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE); // mirrored and rotated quads turn their winding
+#if defined(__EMSCRIPTEN__)
+    // Fragment colours leave premultiplied there (glsl_es.cpp): the same result.
+    glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+#else
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA); // alpha blends like the colours
+#endif
 
     const unsigned char white[4] = {255, 255, 255, 255};
     gWhiteTexture = gl::CreateTextureRGBA8(1, 1, white);

@@ -17,6 +17,8 @@ bool RendererReady();
 // The "GL: OpenGL device information" lines.
 void LogRendererInfo();
 const char *RendererVersion();
+// What the renderer needs of the context: "OpenGL 3.3 core", or OpenGL ES 3.0 in a browser.
+const char *RequiredContext();
 
 // BeginDrawing and EndDrawing: the frame's start, and its last flush.
 void BeginFrame();

@@ -27,7 +27,14 @@ const char *GlString(GLenum name)
 bool CheckContext()
 {
 #if defined(__EMSCRIPTEN__)
-    return true; // WebGL 2 is OpenGL ES 3.0 by definition
+    // The browser gives WebGL 2 or nothing; its version says "OpenGL ES 3.0 (WebGL 2.0 ...)".
+    const char *version = reinterpret_cast<const char *>(glGetString(GL_VERSION));
+    if (!version || std::strncmp(version, "OpenGL ES 3.", 12) != 0) {
+        TraceLog(LOG_WARNING, "GL: OpenGL ES 3.0 (WebGL 2) required, the context offers %s",
+                 version ? version : "nothing");
+        return false;
+    }
+    return true;
 #else
     if (!epoxy_is_desktop_gl()) {
         TraceLog(LOG_WARNING, "GL: The context is not desktop OpenGL");
@@ -60,6 +67,15 @@ void LogRendererInfo()
 const char *RendererVersion()
 {
     return GlString(GL_VERSION);
+}
+
+const char *RequiredContext()
+{
+#if defined(__EMSCRIPTEN__)
+    return "OpenGL ES 3.0 (WebGL 2)";
+#else
+    return "OpenGL 3.3 core";
+#endif
 }
 
 bool StartRenderer(unsigned int windowFramebuffer, int width, int height)

@@ -1,7 +1,9 @@
 // frame_limiter.cpp - the frame limiter and the monotonic clock it runs on.
 #include "platform/frame_limiter.h"
 
+#if !defined(__EMSCRIPTEN__)
 #include <sys/prctl.h>
+#endif
 #include <time.h>
 
 #include <algorithm>
@@ -43,7 +45,9 @@ FrameClock &MonotonicClock()
 
 void UseFineTimerSlack()
 {
+#if !defined(__EMSCRIPTEN__) // a browser has no timer slack to set, and never sleeps here
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+#endif
 }
 
 void FrameLimiter::EndFrame(bool wait)

@@ -1,6 +1,6 @@
 // platform.h - where the window, its GL context and its events come from: the GLFW
-// desktop window, or the EGL headless context that renders with no display at all.
-// InitWindow picks one; core.cpp is the only caller.
+// desktop window, the EGL headless context that renders with no display at all, or
+// a web page's canvas. InitWindow picks one; core.cpp is the only caller.
 #ifndef RAYLIB_PLATFORM_PLATFORM_H
 #define RAYLIB_PLATFORM_PLATFORM_H
 
@@ -35,10 +35,19 @@ class Platform {
     virtual bool CloseRequested() = 0;
     // true when F12 was pressed since the last call; *withControl tells if Ctrl was held.
     virtual bool TakeF12(bool *withControl) = 0;
+    // Where the host calls the frame loop at its own pace (a browser's animation
+    // frames), the platform runs a frame only every `period` seconds (0: on every
+    // call) and returns true; EndDrawing then never waits. Elsewhere false: the
+    // frame limiter waits.
+    virtual bool PaceFrames(double /*period*/) { return false; }
 };
 
+#if defined(__EMSCRIPTEN__)
+Platform &WebCanvas();
+#else
 Platform &GlfwDesktop();
 Platform &EglHeadless();
+#endif
 
 } // namespace rl
 

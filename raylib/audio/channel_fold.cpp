@@ -1,0 +1,51 @@
+// channel_fold.cpp - see channel_fold.h.
+#include "audio/channel_fold.h"
+
+namespace rl {
+namespace {
+
+// Left and right weights of each input channel, for 3 to 8 channels in Vorbis order.
+struct Fold {
+    float left, right;
+};
+constexpr float H = 0.70710678f; // -3 dB
+const Fold FOLDS[6][8] = {
+    {{1, 0}, {H, H}, {0, 1}},                                         // L C R
+    {{1, 0}, {0, 1}, {H, 0}, {0, H}},                                 // FL FR RL RR
+    {{1, 0}, {H, H}, {0, 1}, {H, 0}, {0, H}},                         // FL C FR RL RR
+    {{1, 0}, {H, H}, {0, 1}, {H, 0}, {0, H}, {0, 0}},                 // ... LFE
+    {{1, 0}, {H, H}, {0, 1}, {H, 0}, {0, H}, {0.5f, 0.5f}, {0, 0}},   // FL C FR SL SR RC LFE
+    {{1, 0}, {H, H}, {0, 1}, {H, 0}, {0, H}, {H, 0}, {0, H}, {0, 0}}, // FL C FR SL SR RL RR LFE
+};
+
+} // namespace
+
+void ToStereo(float **pcm, int channels, long frames, float *dst)
+{
+    if (channels == 1) {
+        for (long i = 0; i < frames; i++) dst[2 * i] = dst[2 * i + 1] = pcm[0][i];
+        return;
+    }
+    if (channels == 2 || channels > 8) {
+        for (long i = 0; i < frames; i++) {
+            dst[2 * i] = pcm[0][i];
+            dst[2 * i + 1] = pcm[1][i];
+        }
+        return;
+    }
+    const Fold *fold = FOLDS[channels - 3];
+    float sum = 0;
+    for (int c = 0; c < channels; c++) sum += fold[c].left;
+    const float scale = 1.0f / sum;
+    for (long i = 0; i < frames; i++) {
+        float l = 0, r = 0;
+        for (int c = 0; c < channels; c++) {
+            l += fold[c].left * pcm[c][i];
+            r += fold[c].right * pcm[c][i];
+        }
+        dst[2 * i] = l * scale;
+        dst[2 * i + 1] = r * scale;
+    }
+}
+
+} // namespace rl

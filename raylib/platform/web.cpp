@@ -1,0 +1,187 @@
+// web.cpp - the window in a web browser: emscripten's GLFW 3 on a WebGL 2 canvas,
+// whose keys arrive from the page's events between frames.
+//
+// The loop. A browser cannot be blocked, so the intro's main() hands its loop pass to
+// emscripten_set_main_loop, which calls it from requestAnimationFrame. Before each
+// call the tick goes through the frame gate (frame_gate.h): it runs a frame only when
+// the next 1/60 s deadline has come on the browser's monotonic clock
+// (performance.now, or Module.rlClock where a test sets one). So the platform paces
+// frames itself and EndDrawing never waits; the browser shows the canvas when the
+// pass returns.
+//
+// Closing. Escape asks the window to close, as on the desktop. The frame after which
+// the request is seen ends the program there (exit status 0), so the intro's at-exit
+// release runs ("Window closed successfully") and the page's Module.onExit learns of it.
+//
+// The page and its tests reach the platform through the exported rl_web_* functions
+// and the Module.rl* fields that web.js reads.
+#include "gfx/gl.h"
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+#include <emscripten/emscripten.h>
+
+#include <cstdlib>
+
+#include "common/common.h"
+#include "platform/frame_gate.h"
+#include "platform/platform.h"
+
+// From web.js.
+extern "C" {
+double rl_web_seed(void);
+void rl_web_install_gate(void);
+void rl_web_deliver_frame(const unsigned char *rgba, int width, int height, int frame);
+void rl_web_track_audio(void);
+void rl_web_shown(int frame);
+void rl_web_close_audio(void);
+}
+
+namespace rl {
+namespace {
+
+FrameGate gate;
+int framesShown = 0; // frames presented; during a frame's readback, its index
+
+void OnGlfwError(int code, const char *description)
+{
+    TraceLog(LOG_WARNING, "GLFW: Error: %d Description: %s", code, description);
+}
+
+// Registered before the sound device opens, so it runs after the device has closed.
+void CloseAudioAtExit()
+{
+    rl_web_close_audio();
+}
+
+void DeliverFrame(const unsigned char *rgba, int width, int height, void *)
+{
+    rl_web_deliver_frame(rgba, width, height, framesShown);
+}
+
+class WebPlatform final : public Platform {
+  public:
+    bool Open(int width, int height, const char *title, bool, Surface *surface) override
+    {
+        glfwSetErrorCallback(OnGlfwError);
+        if (!glfwInit()) ExitWithError("GLFW: Failed to initialize GLFW");
+        TraceLog(LOG_INFO, "GLFW: Version %s", glfwGetVersionString());
+        glfwDefaultWindowHints();
+        glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
+        glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+        glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
+        glfwWindowHint(GLFW_SAMPLES, 0);    // no multisampling: the same edges as the desktop
+        glfwWindowHint(GLFW_ALPHA_BITS, 0); // an opaque canvas: the page never shows through
+        glfwWindowHint(GLFW_DEPTH_BITS, 24);
+        window = glfwCreateWindow(width, height, title, nullptr, nullptr);
+        if (!window)
+            ExitWithError("GLFW: Failed to create the window: the browser offers no WebGL 2");
+        TraceLog(LOG_INFO, "    > Render size:  %i x %i", width, height);
+        glfwMakeContextCurrent(window);
+        glfwSetWindowUserPointer(window, this);
+        glfwSetKeyCallback(window, OnKey);
+
+        // ?seed=N on the page: the same seed as intro-capture --seed N, which seeds
+        // right after start-up; nothing before that draws a random number.
+        const double seed = rl_web_seed();
+        if (seed >= 0) SetRandomSeed(static_cast<unsigned int>(seed));
+
+        framesShown = 0;
+        rl_web_install_gate();
+        static bool exitHookSet = false;
+        if (!exitHookSet) std::atexit(CloseAudioAtExit);
+        exitHookSet = true;
+        *surface = Surface{0, width, height};
+        return true;
+    }
+
+    void Close() override
+    {
+        if (window) glfwDestroyWindow(window);
+        window = nullptr;
+        glfwTerminate();
+    }
+
+    // The browser shows the canvas once the pass returns; the page hears of the frame.
+    void Present() override
+    {
+        framesShown++;
+        if (framesShown == 1) rl_web_track_audio(); // the sound device is open by now
+        rl_web_shown(framesShown);
+    }
+
+    // Keys came from the page's events since the last frame. A close asked for ends
+    // the program after this frame, as the desktop's loop ends.
+    void PollEvents() override
+    {
+        if (!window || !glfwWindowShouldClose(window)) return;
+        emscripten_cancel_main_loop();
+        emscripten_force_exit(0);
+    }
+
+    bool WaitWhileMinimised() override { return false; } // a hidden tab gets no ticks
+
+    bool CloseRequested() override { return !window || glfwWindowShouldClose(window); }
+
+    bool TakeF12(bool *withControl) override
+    {
+        const bool pressed = f12Pressed;
+        *withControl = f12WithControl;
+        f12Pressed = false;
+        return pressed;
+    }
+
+    bool PaceFrames(double period) override
+    {
+        gate.Reset(period);
+        return true;
+    }
+
+  private:
+    static void OnKey(GLFWwindow *window, int key, int, int action, int mods)
+    {
+        if (action != GLFW_PRESS) return;
+        WebPlatform *self = static_cast<WebPlatform *>(glfwGetWindowUserPointer(window));
+        if (key == GLFW_KEY_ESCAPE) glfwSetWindowShouldClose(window, GLFW_TRUE);
+        if (key == GLFW_KEY_F12) {
+            self->f12Pressed = true;
+            self->f12WithControl = (mods & GLFW_MOD_CONTROL) != 0;
+        }
+    }
+
+    GLFWwindow *window = nullptr;
+    bool f12Pressed = false;
+    bool f12WithControl = false;
+};
+
+} // namespace
+
+Platform &WebCanvas()
+{
+    static WebPlatform platform;
+    return platform;
+}
+
+} // namespace rl
+
+// ---- Exports for web.js ---------------------------------------------------------------
+extern "C" {
+
+// The frame gate, asked before each loop pass with the tick's time in milliseconds.
+EMSCRIPTEN_KEEPALIVE int rl_web_frame_due(double nowMs)
+{
+    return rl::gate.Due(nowMs / 1000.0) ? 1 : 0;
+}
+
+// Turns the readback of every finished frame to Module.rlOnFrame on or off.
+EMSCRIPTEN_KEEPALIVE void rl_web_set_readback(int on)
+{
+    SetFrameReadback(on ? rl::DeliverFrame : nullptr, nullptr);
+}
+
+// Ticks on which the gate started a new timeline (a tab that came back, a stall).
+EMSCRIPTEN_KEEPALIVE double rl_web_gate_restarts(void)
+{
+    return double(rl::gate.Restarts());
+}
+
+} // extern "C"

@@ -1,0 +1,80 @@
+// bench.js - figures of the web build in headless Chromium with SwiftShader WebGL 2
+// (not a test: it prints numbers). Run after scripts/web.sh --build-only:
+//   node tests/web/bench.js [frames]          (default 600)
+//   node tests/web/bench.js --screenshot FILE (the page with the show at frame 300)
+'use strict';
+
+const h = require('./lib/harness');
+
+function median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[sorted.length >> 1];
+}
+
+async function uncapped(browser, base, frames) {
+  const {page} = await h.openPage(browser, base + '?seed=1&clock=manual');
+  await page.evaluate(() => window.intro.ready);
+  return page.evaluate((count) => {
+    intro.start();
+    const gl = intro.module.ctx;
+    const pixel = new Uint8Array(4);
+    const sync = () => gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
+    for (let i = 0; i < 60; i++) { intro.tick(1000 / 60); sync(); } // warm up
+    const times = [];
+    const start = performance.now();
+    for (let i = 0; i < count; i++) {
+      const t = performance.now();
+      intro.tick(1000 / 60);
+      sync(); // the frame is drawn before the next one starts
+      times.push(performance.now() - t);
+    }
+    const total = performance.now() - start;
+    times.sort((a, b) => a - b);
+    return {fps: count / (total / 1000), p50: times[count >> 1], p99: times[Math.floor(count * 0.99)]};
+  }, frames);
+}
+
+// Page load (navigation start) to ready, and the click to the first frame shown.
+async function startup(browser, base) {
+  const {page} = await h.openPage(browser, base);
+  await page.evaluate(() => window.intro.ready);
+  await page.click('#start');
+  await h.waitFor(page, () => intro.firstFrameMs !== null, 10000, 'the first frame');
+  const r = await page.evaluate(() => ({ready: intro.readyMs, click: intro.startedAt,
+                                         first: intro.firstFrameMs}));
+  await page.close();
+  return r;
+}
+
+async function main() {
+  const args = process.argv.slice(2);
+  const server = await h.startServer();
+  const browser = await h.launchBrowser(['--autoplay-policy=no-user-gesture-required']);
+  try {
+    if (args[0] === '--screenshot') {
+      const {page} = await h.openPage(browser.browser, server.base + '?seed=1&clock=manual');
+      await page.evaluate(() => window.intro.ready);
+      await page.evaluate(() => { intro.start(); for (let i = 0; i < 300; i++) intro.tick(1000 / 60); });
+      await new Promise((resolve) => setTimeout(resolve, 200)); // let the browser show it
+      await page.screenshot({path: args[1]});
+      console.log('screenshot: ' + args[1]);
+      return;
+    }
+    const frames = Number(args[0] || 600);
+    const u = await uncapped(browser.browser, server.base, frames);
+    console.log(`uncapped: ${u.fps.toFixed(1)} frames/s over ${frames} frames ` +
+                `(p50 ${u.p50.toFixed(2)} ms, p99 ${u.p99.toFixed(2)} ms, each frame waited for)`);
+    const runs = [];
+    for (let i = 0; i < 5; i++) runs.push(await startup(browser.browser, server.base));
+    const ready = median(runs.map((r) => r.ready));
+    const first = median(runs.map((r) => r.first - r.click));
+    console.log(`page load to ready (module compiled, assets fetched): ${ready.toFixed(0)} ms ` +
+                `median of ${runs.length}; click to first frame: ${first.toFixed(0)} ms; ` +
+                `load to first frame with an immediate click: ${(ready + first).toFixed(0)} ms`);
+  } finally {
+    await browser.close();
+    await server.close();
+  }
+}
+
+main().catch((error) => { console.error(error); process.exit(1); });

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# The browser tests: builds the web page (build-web/) and the desktop intro-capture
+# (build/) if they are missing or stale, installs puppeteer-core from the lock file,
+# and runs every test in tests/web/test/ with node's test runner against headless
+# Chromium. Everything is served from 127.0.0.1 by the tests themselves.
+#   bash tests/web/run.sh
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+root="$(cd "$here/../.." && pwd)"
+cd "$root"
+
+bash scripts/web.sh --build-only >/dev/null
+bash scripts/setup.sh run
+if [ ! -x build/intro-capture ]; then
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+fi
+cmake --build build --target intro-capture -j 2 >/dev/null
+
+cd "$here"
+# puppeteer-core downloads no browser; the tests use Debian's /usr/bin/chromium.
+[ -d node_modules/puppeteer-core ] || npm ci --no-audit --no-fund --loglevel=error
+exec node --test --test-concurrency=1 test/

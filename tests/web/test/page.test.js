@@ -1,0 +1,161 @@
+// page.test.js - the page as a person uses it, in real time: the click starts the
+// sound with the show, the sound restarts when it ends, F12 and Ctrl+F12 save files,
+// Escape ends the show and it can start again; without WebGL 2 the page says so.
+'use strict';
+
+const assert = require('node:assert/strict');
+const {describe, it, before, after} = require('node:test');
+const {PNG} = require('pngjs');
+const h = require('../lib/harness');
+
+const SOUND_SECONDS = 9.6;
+
+// The files the page hands over for download, kept on the page instead.
+async function catchSaves(page) {
+  await page.evaluate(() => {
+    window.saved = [];
+    intro.module.rlSave = (name, blob) => {
+      blob.arrayBuffer().then((buffer) => {
+        const bytes = new Uint8Array(buffer);
+        let text = '';
+        for (let i = 0; i < bytes.length; i += 0x8000)
+          text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+        window.saved.push({name, type: blob.type, size: blob.size, base64: btoa(text)});
+      });
+    };
+  });
+}
+
+describe('the page in real time', () => {
+  let server, browser, page, log;
+  before(async () => {
+    server = await h.startServer();
+    browser = await h.launchBrowser(); // no autoplay switch: the click must start the sound
+    ({page, log} = await h.openPage(browser.browser, server.base));
+    assert.equal(await page.evaluate(() => window.intro.ready), true);
+  });
+  after(async () => {
+    await browser?.close();
+    await server?.close();
+  });
+
+  it('names the intro and offers a click to start', async () => {
+    assert.equal(await page.title(), 'KOB Community Challenge 2021 Invitation');
+    const text = await page.$eval('#panel', (panel) => panel.innerText);
+    assert.match(text, /KOB Community Challenge 2021 Invitation/);
+    assert.equal(await page.$eval('#start', (button) => button.textContent), 'Click to start');
+  });
+
+  it('the click starts the show and its sound at 0.7', async () => {
+    await page.click('#start');
+    await h.waitFor(page, () => intro.frames > 0 && intro.module.rlAudio, 10000, 'the first frame');
+    const audio = await page.evaluate(() => intro.module.rlAudio());
+    assert.equal(audio.state, 'running');
+    assert.equal(audio.sources.length, 1);
+    assert.equal(audio.sources[0].playing, true);
+    assert.ok(Math.abs(audio.sources[0].gain - 0.7) < 1e-6, `gain ${audio.sources[0].gain}`);
+    assert.equal(await page.$eval('#panel', (panel) => panel.hidden), true);
+  });
+
+  it(`after the sound's ${SOUND_SECONDS} s it plays again from the start`, async () => {
+    let last = await page.evaluate(() => intro.module.rlAudio().sources[0].offset);
+    const end = Date.now() + (SOUND_SECONDS + 4) * 1000;
+    let restarted = null;
+    while (!restarted && Date.now() < end) {
+      await new Promise((resolve) => setTimeout(resolve, 100));
+      const source = await page.evaluate(() => intro.module.rlAudio().sources[0]);
+      if (source.playing && source.offset < last - 1) restarted = source;
+      last = source.offset;
+    }
+    assert.ok(restarted, 'the sound did not start again');
+    assert.ok(restarted.offset < 1.0, `restarted at ${restarted.offset} s`);
+  });
+
+  it('F12 saves the frame as screenshot000.png', async () => {
+    await catchSaves(page);
+    await page.keyboard.press('F12');
+    await h.waitFor(page, () => window.saved.length === 1, 5000, 'the screenshot');
+    const file = await page.evaluate(() => window.saved[0]);
+    assert.equal(file.name, 'screenshot000.png');
+    assert.equal(file.type, 'image/png');
+    const image = PNG.sync.read(Buffer.from(file.base64, 'base64'));
+    assert.deepEqual([image.width, image.height], [720, 480]);
+  });
+
+  it('Ctrl+F12 twice records a WebM with the sound', async () => {
+    await catchSaves(page);
+    const press = async () => {
+      await page.keyboard.down('Control');
+      await page.keyboard.press('F12');
+      await page.keyboard.up('Control');
+    };
+    await press();
+    await new Promise((resolve) => setTimeout(resolve, 1500));
+    await press();
+    await h.waitFor(page, () => window.saved.length === 1, 5000, 'the recording');
+    const file = await page.evaluate(() => window.saved[0]);
+    assert.equal(file.name, 'screenrec000.webm');
+    assert.equal(file.type, 'video/webm');
+    const bytes = Buffer.from(file.base64, 'base64');
+    assert.ok(bytes.length > 1000, `${bytes.length} bytes`);
+    assert.deepEqual([...bytes.subarray(0, 4)], [0x1a, 0x45, 0xdf, 0xa3], 'a Matroska file');
+    const tracks = bytes.toString('latin1');
+    assert.ok(tracks.includes('A_OPUS') || tracks.includes('A_VORBIS'), 'an audio track');
+  });
+
+  it('Escape ends the show, the page says so, and it starts again', async () => {
+    const ended = await page.evaluateHandle(() => intro.module);
+    await page.keyboard.press('Escape');
+    await h.waitFor(page, () => intro.state !== 'running', 5000, 'the end of the show');
+    assert.equal(await page.$eval('#message', (p) => p.textContent), 'The show has ended.');
+    // The program ended through its at-exit release, as on the desktop.
+    assert.ok(log.includes('INFO: Window closed successfully'), 'the window was closed');
+    assert.equal(await page.evaluate((old) => old.rlAudioContext.state, ended), 'closed');
+    await h.waitFor(page, () => intro.state === 'ready', 10000, 'the next show');
+    assert.equal(await page.$eval('#start', (b) => b.textContent), 'Start again');
+    await page.click('#start');
+    await h.waitFor(page, () => intro.frames > 10, 10000, 'frames of the new show');
+    const audio = await page.evaluate(() => intro.module.rlAudio());
+    assert.equal(audio.state, 'running');
+    assert.equal(audio.sources[0].playing, true);
+  });
+});
+
+describe('a browser without WebGL 2', () => {
+  it('gets a plain message instead of a canvas', async () => {
+    const server = await h.startServer();
+    const browser = await h.launchBrowser(['--disable-webgl2']);
+    try {
+      const {page} = await h.openPage(browser.browser, server.base);
+      assert.equal(await page.evaluate(() => window.intro.ready), false);
+      assert.match(await page.$eval('#message', (p) => p.textContent), /needs WebGL 2/);
+      assert.equal(await page.$eval('#canvas', (c) => c.hidden), true);
+    } finally {
+      await browser.close();
+      await server.close();
+    }
+  });
+});
+
+describe('the canvas size', () => {
+  it('is the largest whole multiple of 720 x 480 that fits, and follows the window', async () => {
+    const server = await h.startServer();
+    const browser = await h.launchBrowser();
+    try {
+      const {page} = await h.openPage(browser.browser, server.base);
+      const cases = [[1280, 800, 720, 480], [1500, 1000, 1440, 960], [2200, 1500, 2160, 1440],
+                     [600, 500, 600, 400]];
+      for (const [width, height, expectedWidth, expectedHeight] of cases) {
+        await page.setViewport({width, height});
+        await h.waitFor(page, (w) => document.getElementById('canvas').clientWidth === w, 2000,
+                        `the canvas at ${width} x ${height}`, expectedWidth);
+        const size = await page.$eval('#canvas', (c) => [c.clientWidth, c.clientHeight,
+                                                          getComputedStyle(c).imageRendering]);
+        assert.deepEqual(size, [expectedWidth, expectedHeight, 'pixelated']);
+      }
+    } finally {
+      await browser.close();
+      await server.close();
+    }
+  });
+});

@@ -1,0 +1,173 @@
+// web_layer_test.cpp - the browser build's frame gate and GLSL ES conversion.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "gfx/glsl_es.h"
+#include "platform/frame_gate.h"
+#include "test_support.h"
+
+namespace {
+
+constexpr double kPeriod = 1.0 / 60.0;
+
+// Ticks of a display: `hz` a second from `start` for `seconds`, each moved by a
+// jitter that repeats every three ticks (early, on time, late).
+std::vector<double> Ticks(double hz, double seconds, double start = 0.0, double jitter = 0.0)
+{
+    std::vector<double> ticks;
+    const double offsets[3] = {-jitter, 0.0, jitter};
+    for (int i = 0; i < int(std::lround(hz * seconds)); i++)
+        ticks.push_back(start + i / hz + offsets[i % 3]);
+    return ticks;
+}
+
+// The times of the ticks that ran a frame.
+std::vector<double> RunTicks(rl::FrameGate &gate, const std::vector<double> &ticks)
+{
+    std::vector<double> frames;
+    for (double t : ticks)
+        if (gate.Due(t)) frames.push_back(t);
+    return frames;
+}
+
+int MostFramesInAnySecond(const std::vector<double> &frames)
+{
+    int most = 0;
+    for (size_t i = 0, j = 0; i < frames.size(); i++) {
+        while (frames[i] - frames[j] >= 1.0) j++;
+        most = std::max(most, int(i - j + 1));
+    }
+    return most;
+}
+
+struct DisplayCase {
+    const char *name;
+    double hz;
+    double jitter; // seconds
+    int frames;    // in 10 s
+};
+
+class FrameGateDisplay : public ::testing::TestWithParam<DisplayCase> {};
+
+// 60 steps a second at any display rate from 60 Hz up; one per tick below that.
+TEST_P(FrameGateDisplay, RunsSixtyFramesASecond)
+{
+    const DisplayCase &c = GetParam();
+    rl::FrameGate gate;
+    gate.Reset(kPeriod);
+    const std::vector<double> frames = RunTicks(gate, Ticks(c.hz, 10.0, 5.0, c.jitter));
+    EXPECT_NEAR(double(frames.size()), c.frames, 1.0);
+    EXPECT_LE(MostFramesInAnySecond(frames), 61);
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, FrameGateDisplay,
+                         ::testing::Values(DisplayCase{"Hz60", 60.0, 0.0, 600},
+                                           DisplayCase{"Hz60Jitter", 60.0, 0.0015, 600},
+                                           DisplayCase{"Hz59_94", 59.94, 0.0, 599},
+                                           DisplayCase{"Hz60_02", 60.02, 0.0, 600},
+                                           DisplayCase{"Hz75", 75.0, 0.0, 600},
+                                           DisplayCase{"Hz120", 120.0, 0.0, 600},
+                                           DisplayCase{"Hz120Jitter", 120.0, 0.001, 600},
+                                           DisplayCase{"Hz144", 144.0, 0.0, 600},
+                                           DisplayCase{"Hz240", 240.0, 0.0, 600},
+                                           DisplayCase{"Hz30", 30.0, 0.0, 300}),
+                         [](const auto &p) { return std::string(p.param.name); });
+
+// A 60 Hz display with jitter never drops or doubles a frame: one frame per tick.
+TEST(FrameGate, SixtyHertzRunsEveryTick)
+{
+    rl::FrameGate gate;
+    gate.Reset(kPeriod);
+    const std::vector<double> ticks = Ticks(60.0, 10.0, 0.0, 0.0015);
+    EXPECT_EQ(RunTicks(gate, ticks).size(), ticks.size());
+}
+
+// A background tab that comes back after 5 s: one frame at once, then the normal
+// pace again; no burst to catch up.
+TEST(FrameGate, BackgroundTabDoesNotCatchUp)
+{
+    rl::FrameGate gate;
+    gate.Reset(kPeriod);
+    std::vector<double> ticks = Ticks(120.0, 1.0, 0.0);
+    const std::vector<double> after = Ticks(120.0, 1.0, 6.0);
+    ticks.insert(ticks.end(), after.begin(), after.end());
+    const std::vector<double> frames = RunTicks(gate, ticks);
+    EXPECT_NEAR(double(frames.size()), 120.0, 1.0);
+    EXPECT_LE(MostFramesInAnySecond(frames), 61);
+    EXPECT_EQ(gate.Restarts(), 1u);
+    for (size_t i = 1; i < frames.size(); i++)
+        EXPECT_GE(frames[i] - frames[i - 1], kPeriod - 0.0021) << "frames too close at " << i;
+}
+
+TEST(FrameGate, NoTargetRunsEveryTick)
+{
+    rl::FrameGate gate;
+    gate.Reset(0.0);
+    const std::vector<double> ticks = Ticks(240.0, 1.0);
+    EXPECT_EQ(RunTicks(gate, ticks).size(), ticks.size());
+}
+
+// ---- GLSL ES --------------------------------------------------------------------------
+
+TEST(GlslEs, AssetShaderGetsEsVersionAndTheBlendWrapper)
+{
+    const std::vector<uint8_t> bytes = test::ReadFileBytes(test::SourcePath("gfx/colormask.fs"));
+    const std::string source(bytes.begin(), bytes.end());
+    const std::string es = rl::ToGlslEs(source, true);
+    EXPECT_EQ(es.rfind("#version 300 es\nprecision highp float;\n", 0), 0u);
+    EXPECT_EQ(es.find("#version 330"), std::string::npos);
+    EXPECT_NE(es.find("void rlShaderMain()"), std::string::npos);
+    EXPECT_NE(es.find("finalColor = rlPremultiplied(finalColor);"), std::string::npos);
+    // The shader's own code is kept as it is.
+    EXPECT_NE(es.find("bool Matches(vec3 colour, vec3 reference)"), std::string::npos);
+}
+
+struct SourceCase {
+    const char *name;
+    const char *source;
+    bool fragment;
+    const char *expected; // nullptr: returned unchanged
+};
+
+class GlslEsSource : public ::testing::TestWithParam<SourceCase> {};
+
+TEST_P(GlslEsSource, Converts)
+{
+    const SourceCase &c = GetParam();
+    EXPECT_EQ(rl::ToGlslEs(c.source, c.fragment), c.expected ? c.expected : c.source);
+}
+
+#define ES "#version 300 es\nprecision highp float;\nprecision highp int;"
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, GlslEsSource,
+    ::testing::Values(SourceCase{"VertexOnlyVersion", "#version 330\nvoid main() {}\n", false,
+                                 ES "\nvoid main() {}\n"},
+                      SourceCase{"LeadingBlankLines", "\n\n#version 330 core\nvoid main() {}\n",
+                                 false, "\n\n" ES "\nvoid main() {}\n"},
+                      SourceCase{"OtherVersionUnchanged", "#version 100\nvoid main() {}\n", true,
+                                 nullptr},
+                      SourceCase{"NoVersionUnchanged", "void main() {}\n", true, nullptr},
+                      SourceCase{"FragmentWithoutOutputKeepsMain",
+                                 "#version 330\nvoid main() { gl_FragDepth = 0.0; }\n", true,
+                                 ES "\nvoid main() { gl_FragDepth = 0.0; }\n"},
+                      SourceCase{"FragmentWithoutMain", "#version 330\nout vec4 c;\n", true,
+                                 ES "\nout vec4 c;\n"}),
+    [](const auto &p) { return std::string(p.param.name); });
+
+// Only the function named main is renamed, whatever else carries the word.
+TEST(GlslEs, RenamesOnlyMain)
+{
+    const std::string es = rl::ToGlslEs("#version 330\nout vec4 colour;\nfloat mainly = 1.0;\nvoid "
+                                        " main ()\n{ colour = vec4(mainly); }\n",
+                                        true);
+    EXPECT_NE(es.find("float mainly = 1.0;"), std::string::npos);
+    EXPECT_NE(es.find("void  rlShaderMain ()"), std::string::npos);
+    EXPECT_NE(es.find("colour = rlPremultiplied(colour);"), std::string::npos);
+}
+
+} // namespace

@@ -1,0 +1,257 @@
+// page.js - the intro's page: loads the module and the assets, starts the show on a
+// click (browsers start sound only after a gesture), scales the canvas to a whole
+// multiple of 720 x 480, toggles full screen, and says when the show has ended.
+//
+// Query: ?seed=N runs the same seed as intro-capture --seed N. ?clock=manual is for
+// tests: the page's animation frames and clock then move only by intro.tick(ms).
+// window.intro is the hook that tests use; see the end of this file.
+'use strict';
+
+(function () {
+  const WIDTH = 720, HEIGHT = 480;
+  const ASSETS = ['gfx/colormask.fs', 'gfx/actors.png', 'gfx/kob.png', 'gfx/mask.png',
+                  'gfx/16x_bubble.png', 'sfx/100.ogg'];
+
+  const query = new URLSearchParams(location.search);
+  const stage = document.getElementById('stage');
+  const panel = document.getElementById('panel');
+  const message = document.getElementById('message');
+  const startButton = document.getElementById('start');
+  const fullscreenButton = document.getElementById('fullscreen');
+  let canvas = document.getElementById('canvas');
+
+  const intro = {
+    state: 'loading', // loading, ready, running, ended, failed
+    frames: 0,
+    readyMs: null,      // page load to the module and assets being ready
+    firstFrameMs: null, // page load (or the click, see startedAt) to the first frame shown
+    startedAt: null,
+    module: null,
+    lastError: null,
+  };
+  window.intro = intro;
+
+  // ---- Seed ---------------------------------------------------------------------------
+  let seed = -1;
+  if (query.has('seed')) {
+    const text = query.get('seed');
+    if (/^\d{1,10}$/.test(text) && Number(text) <= 4294967295) seed = Number(text);
+    else console.warn('page: ignoring ?seed=' + text + ': not a whole number from 0 to 4294967295');
+  }
+
+  // ---- The clock and animation frames -------------------------------------------------
+  // The module asks for animation frames through window.requestAnimationFrame; a test
+  // with ?clock=manual gets a queue that only intro.tick() empties.
+  let clock = () => performance.now();
+  if (query.get('clock') === 'manual') {
+    let now = 0;
+    let queue = [];
+    clock = () => now;
+    window.requestAnimationFrame = (callback) => { queue.push(callback); return queue.length; };
+    intro.tick = (ms) => {
+      now += ms;
+      const due = queue;
+      queue = [];
+      for (const callback of due) callback(now);
+      return intro.frames;
+    };
+  }
+
+  // ---- Log ---------------------------------------------------------------------------
+  function print(line) {
+    if (line.startsWith('WARNING:')) console.warn(line);
+    else if (line.startsWith('ERROR:') || line.startsWith('FATAL:')) {
+      intro.lastError = line;
+      console.error(line);
+    } else console.log(line);
+  }
+
+  // ---- Size --------------------------------------------------------------------------
+  // The largest whole multiple of 720 x 480 in device pixels that fits; a window
+  // smaller than that gets the canvas shrunk to fit.
+  function fitCanvas() {
+    const ratio = window.devicePixelRatio || 1;
+    const width = window.innerWidth, height = window.innerHeight;
+    const whole = Math.floor(Math.min(width * ratio / WIDTH, height * ratio / HEIGHT));
+    const scale = whole >= 1 ? whole / ratio : Math.min(width / WIDTH, height / HEIGHT);
+    canvas.style.setProperty('width', (WIDTH * scale) + 'px', 'important');
+    canvas.style.setProperty('height', (HEIGHT * scale) + 'px', 'important');
+  }
+  window.addEventListener('resize', fitCanvas);
+  document.addEventListener('fullscreenchange', fitCanvas);
+
+  // ---- Full screen -------------------------------------------------------------------
+  function toggleFullscreen() {
+    if (document.fullscreenElement) document.exitFullscreen();
+    else if (document.documentElement.requestFullscreen)
+      document.documentElement.requestFullscreen().catch(() => {});
+  }
+  fullscreenButton.addEventListener('click', () => {
+    toggleFullscreen();
+    fullscreenButton.blur();
+  });
+  window.addEventListener('keydown', (event) => {
+    if (event.key === 'F12') event.preventDefault(); // the intro's screenshot key
+    if ((event.key === 'f' || event.key === 'F') && !event.ctrlKey && !event.altKey &&
+        !event.metaKey) {
+      event.preventDefault();
+      toggleFullscreen();
+    }
+  }, true);
+
+  // ---- Panel -------------------------------------------------------------------------
+  function showPanel(text, buttonLabel) {
+    message.textContent = text;
+    startButton.hidden = !buttonLabel;
+    if (buttonLabel) startButton.textContent = buttonLabel;
+    panel.hidden = false;
+    if (buttonLabel) startButton.focus();
+  }
+
+  // No show can run: a plain message instead of an empty canvas.
+  function fail(text) {
+    intro.state = 'failed';
+    canvas.hidden = true;
+    showPanel(text, null);
+  }
+
+  // ---- Loading -----------------------------------------------------------------------
+  // Each asset is fetched as a file of its own. One that cannot be had is left out, so
+  // the intro meets it as a missing file and says so, as on the desktop.
+  function fetchAsset(name) {
+    return fetch(name, {cache: 'no-cache'})
+      .then((response) => response.ok ? response.arrayBuffer() : null)
+      .then((buffer) => buffer ? new Uint8Array(buffer) : null)
+      .catch(() => null);
+  }
+  const assets = Promise.all(ASSETS.map(fetchAsset));
+
+  // The compiled module is kept, so that starting again needs no second download.
+  let compiled = null;
+  function instantiateWasm(imports, receive) {
+    if (!compiled) {
+      compiled = fetch('intro.wasm').then((response) => {
+        if (!response.ok) throw new Error('intro.wasm: HTTP ' + response.status);
+        return WebAssembly.compileStreaming ? WebAssembly.compileStreaming(response)
+                                            : response.arrayBuffer().then(WebAssembly.compile);
+      });
+    }
+    compiled.then((module) => WebAssembly.instantiate(module, imports))
+      .then((instance) => receive(instance))
+      .catch((error) => fail('The intro could not be loaded: ' + error.message));
+    return {};
+  }
+
+  function writeAssets(module, files) {
+    module.FS.mkdir('/gfx');
+    module.FS.mkdir('/sfx');
+    files.forEach((bytes, i) => {
+      if (bytes) module.FS.writeFile('/' + ASSETS[i], bytes);
+    });
+  }
+
+  // A new instance of the module on a fresh canvas, ready to start on a click.
+  function prepare() {
+    intro.frames = 0;
+    return assets.then((files) => createIntro({
+      canvas: canvas,
+      print: print,
+      printErr: print,
+      instantiateWasm: instantiateWasm,
+      preRun: [(module) => writeAssets(module, files)],
+      rlSeed: seed,
+      rlClock: clock,
+      rlOnShown: onShown,
+      onExit: onExit,
+    }));
+  }
+
+  function onShown(frames) {
+    intro.frames = frames;
+    if (frames === 1) intro.firstFrameMs = performance.now();
+  }
+
+  function start() {
+    if (intro.state !== 'ready' || !intro.module) return;
+    intro.state = 'running';
+    panel.hidden = true;
+    canvas.focus();
+    intro.startedAt = performance.now();
+    try {
+      intro.module.callMain([]);
+    } catch (error) {
+      if (error !== 'unwind' && !(error && error.name === 'ExitStatus')) throw error;
+    }
+  }
+  startButton.addEventListener('click', start);
+
+  function onExit(status) {
+    const ended = intro.module;
+    intro.state = 'ended';
+    intro.exitStatus = status;
+    // The next show gets a canvas of its own: a WebGL context stays with its canvas.
+    const fresh = canvas.cloneNode(false);
+    canvas.replaceWith(fresh);
+    canvas = fresh;
+    fitCanvas();
+    if (status === 0) {
+      showPanel('The show has ended.', null);
+    } else {
+      showPanel('The show stopped with an error' +
+                (intro.lastError ? ': ' + intro.lastError.replace(/^ERROR: /, '') : '.'), null);
+    }
+    prepare().then((module) => {
+      if (intro.module !== ended) return;
+      intro.module = module;
+      intro.state = 'ready';
+      startButton.textContent = 'Start again';
+      startButton.hidden = false;
+      startButton.focus();
+    });
+  }
+
+  // ---- Start-up ----------------------------------------------------------------------
+  fitCanvas();
+  if (!document.createElement('canvas').getContext('webgl2')) {
+    fail('This intro needs WebGL 2, which this browser does not offer or has turned off. ' +
+         'A current Firefox, Chrome, Edge or Safari shows it.');
+    intro.ready = Promise.resolve(false);
+  } else if (typeof WebAssembly !== 'object') {
+    fail('This intro needs WebAssembly, which this browser does not offer.');
+    intro.ready = Promise.resolve(false);
+  } else {
+    intro.ready = prepare().then((module) => {
+      intro.module = module;
+      intro.state = 'ready';
+      intro.readyMs = performance.now();
+      showPanel('Ready.', 'Click to start');
+      return true;
+    }, (error) => {
+      fail('The intro could not be loaded: ' + (error && error.message ? error.message : error));
+      return false;
+    });
+  }
+
+  // ---- Hooks for tests -----------------------------------------------------------------
+  // intro.start()            starts the show as the button does
+  // intro.tick(ms)           with ?clock=manual: one animation frame, ms later
+  // intro.keepFrames(list)   keeps the pixels of these frames (0 = the first) as they finish
+  // intro.keptFrame(n)       a kept frame's RGBA bytes, base64
+  intro.start = start;
+  const kept = new Map();
+  intro.keepFrames = (list) => {
+    const wanted = new Set(list);
+    intro.module.rlOnFrame = (rgba, width, height, frame) => {
+      if (wanted.has(frame)) kept.set(frame, rgba.slice());
+    };
+    intro.module._rl_web_set_readback(1);
+  };
+  intro.keptFrame = (n) => {
+    const bytes = kept.get(n);
+    if (!bytes) return null;
+    let text = '';
+    for (let i = 0; i < bytes.length; i += 0x8000)
+      text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    return btoa(text);
+  };
+})();
