@@ -130,6 +130,11 @@ void FinishRenderTexture(unsigned int fbo)
     CompleteHeldPass();
 }
 
+void SkipDrawing(bool skipped)
+{
+    SkipBatchDrawing(skipped);
+}
+
 void ReadFramePixels(unsigned char *rgba)
 {
     if (!ready || !rgba) return;

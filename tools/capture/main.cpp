@@ -148,17 +148,23 @@ int main(int argc, char **argv)
     StartIntro();
     SetRandomSeed(options.seed);
 
+    // With the sound alone to write, the frames only step the scene and the sound.
+    bool pictures = false;
+    for (auto &output : outputs) pictures = pictures || output->WantsPictures();
+    SetDrawingSkipped(!pictures);
+
     const int total = options.first + options.frames;
     float stereo[2 * SAMPLES_PER_FRAME];
     StartProgress(total, !options.quiet);
     for (int frame = 0; frame < total; frame++) {
         // Frames before the first one kept are drawn but never read back.
         const bool kept = frame >= options.first;
-        if (frame == options.first) SetFrameReadback(OnFrame, nullptr);
+        if (frame == options.first && pictures) SetFrameReadback(OnFrame, nullptr);
         sink.frame = frame;
         sink.delivered = false;
         RunCapturedFrame(stereo);
-        if (kept && !sink.delivered) return Fail("the layer delivered no picture for a frame");
+        if (kept && pictures && !sink.delivered)
+            return Fail("the layer delivered no picture for a frame");
         if (sink.failed) return Fail(sink.error);
         if (kept) {
             for (auto &output : outputs) {
