@@ -12,7 +12,7 @@ declare -A purposes=(
   # build the intro and run it, with or without a display or a sound device
   [run]="g++ cmake ninja-build pkg-config
     libglfw3-dev libepoxy-dev libopenal-dev libstb-dev libvorbis-dev libogg-dev libgif-dev
-    libgl1-mesa-dri libegl-mesa0 libopenal1 xvfb xauth xdotool"
+    libdeflate-dev libgl1-mesa-dri libegl-mesa0 libopenal1 xvfb xauth xdotool"
   # the tests: GoogleTest, the X libraries of their window helper, and the tools
   # they run (gifsicle, ffmpeg and ffprobe)
   [test]="@run libgtest-dev libx11-dev libxcomposite-dev gifsicle ffmpeg"
