@@ -63,6 +63,7 @@ void InstallSignals()
     sigemptyset(&action.sa_mask);
     for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &action, nullptr);
     signal(SIGPIPE, SIG_IGN); // a dead ffmpeg shows as a failed write instead
+    signal(SIGXFSZ, SIG_IGN); // so does a file past the size limit
 }
 
 void OnFrame(const unsigned char *rgba, int width, int height, void *)

@@ -45,6 +45,14 @@ std::string FindFfmpeg()
     return "";
 }
 
+// The start of every ffmpeg command: quiet, overwriting the temporary file it is
+// given. -xerror: without it ffmpeg 5 ends with status 0 even when it could not
+// finish writing its file (a full disk).
+std::vector<std::string> FfmpegArgs(const std::string &ffmpeg)
+{
+    return {ffmpeg, "-hide_banner", "-loglevel", "error", "-nostats", "-xerror", "-y"};
+}
+
 // Starts argv; with stdinFd >= 0 the child reads that pipe end. Returns the pid or -1.
 pid_t Spawn(const std::vector<std::string> &args, int stdinFd, int closeFd)
 {
@@ -149,14 +157,9 @@ class VideoOutput : public Output {
             return false;
         }
 
-        std::vector<std::string> args = {ffmpeg,      "-hide_banner",
-                                         "-loglevel", "error",
-                                         "-nostats",  "-y",
-                                         "-i",        picture.TempPath(),
-                                         "-i",        sound.TempPath(),
-                                         "-map",      "0:v:0",
-                                         "-map",      "1:a:0",
-                                         "-c",        "copy"};
+        std::vector<std::string> args = FfmpegArgs(ffmpeg);
+        args.insert(args.end(), {"-i", picture.TempPath(), "-i", sound.TempPath(), "-map", "0:v:0",
+                                 "-map", "1:a:0", "-c", "copy"});
         if (kind == OutputKind::MP4) {
             args.insert(args.end(), {"-movflags", "+faststart", "-f", "mp4"});
         } else {
@@ -231,15 +234,10 @@ class VideoOutput : public Output {
     bool StartPictureEncoder(int width, int height, std::string *error)
     {
         const std::string size = std::to_string(width) + "x" + std::to_string(height);
-        std::vector<std::string> args = {ffmpeg,        "-hide_banner",
-                                         "-loglevel",   "error",
-                                         "-nostats",    "-y",
-                                         "-f",          "rawvideo",
-                                         "-pix_fmt",    "rgba",
-                                         "-video_size", size,
-                                         "-framerate",  std::to_string(FRAMES_PER_SECOND),
-                                         "-i",          "pipe:0",
-                                         "-an"};
+        std::vector<std::string> args = FfmpegArgs(ffmpeg);
+        args.insert(args.end(),
+                    {"-f", "rawvideo", "-pix_fmt", "rgba", "-video_size", size, "-framerate",
+                     std::to_string(FRAMES_PER_SECOND), "-i", "pipe:0", "-an"});
         if (kind == OutputKind::MP4) {
             // veryfast: a third of medium's time for a file of about the same size.
             args.insert(args.end(), {"-c:v", "libx264", "-preset", "veryfast", "-crf", "18"});
@@ -253,13 +251,9 @@ class VideoOutput : public Output {
 
     bool StartSoundEncoder(std::string *error)
     {
-        std::vector<std::string> args = {ffmpeg,      "-hide_banner",
-                                         "-loglevel", "error",
-                                         "-nostats",  "-y",
-                                         "-f",        "s16le",
-                                         "-ar",       std::to_string(AUDIO_RATE),
-                                         "-ac",       "2",
-                                         "-i",        "pipe:0"};
+        std::vector<std::string> args = FfmpegArgs(ffmpeg);
+        args.insert(args.end(),
+                    {"-f", "s16le", "-ar", std::to_string(AUDIO_RATE), "-ac", "2", "-i", "pipe:0"});
         if (kind == OutputKind::MP4) {
             args.insert(args.end(), {"-c:a", "aac", "-b:a", "192k", "-f", "mp4"});
         } else {
