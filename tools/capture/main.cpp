@@ -192,7 +192,7 @@ int main(int argc, char **argv)
         std::string names;
         for (const OutputRequest &request : options.outputs)
             names += (names.empty() ? "" : ", ") + request.path;
-        std::fprintf(stderr, "%s: %d frames (%.2f s of the intro) in %.1f s, %.1f frames/s: %s\n",
+        std::fprintf(stderr, "%s: %d frames (%.2f s of the intro) in %.2f s, %.1f frames/s: %s\n",
                      kProgram, options.frames, options.frames / double(FRAMES_PER_SECOND), seconds,
                      seconds > 0 ? total / seconds : 0.0, names.c_str());
     }
