@@ -18,8 +18,8 @@ declare -A purposes=(
   [test]="@run libgtest-dev libx11-dev libxcomposite-dev gifsicle ffmpeg"
   # the fuzz pass of scripts/test.sh: clang with libFuzzer and the sanitizers
   [fuzz]="@run clang-14 libclang-rt-14-dev"
-  # scripts/bench.sh (--callgrind)
-  [bench]="@run valgrind"
+  # scripts/bench.sh (--callgrind), and ffmpeg for its video capture
+  [bench]="@run valgrind ffmpeg"
   # clang-format for the C++ you change (the repository's .clang-format)
   [format]="clang-format"
   # the web page (scripts/web.sh): Debian's emscripten (with its clang, binaryen and
