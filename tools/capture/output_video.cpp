@@ -1,12 +1,13 @@
 // output_video.cpp - an MP4 (H.264 + AAC) or WebM (VP9 + Opus) video through ffmpeg.
 //
 // Two steps, so that the frames never wait for the sound nor the sound for the
-// frames: while capturing, the raw frames go down a pipe to one ffmpeg that encodes
-// the picture alone into a temporary file, and the 16-bit samples down another to a
-// second ffmpeg that encodes the sound alone; at the end a third ffmpeg copies both
-// into the final container, under a temporary name that is then renamed into place.
-// The sound's temporary file is an MP4 for AAC, whose edit list keeps the encoder's
-// priming samples out of the track, as a direct encode into the MP4 would.
+// frames: while capturing, the frames (raw RGB) go down a pipe to one ffmpeg that
+// encodes the picture alone into a temporary file, and the 16-bit samples down
+// another to a second ffmpeg that encodes the sound alone; at the end a third ffmpeg
+// copies both into the final container, under a temporary name that is then renamed
+// into place. The sound's temporary file is an MP4 for AAC, whose edit list keeps
+// the encoder's priming samples out of the track, as a direct encode into the MP4
+// would.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -27,6 +28,9 @@ extern char **environ;
 
 namespace capture {
 namespace {
+
+// Linux's default limit for a pipe's size (/proc/sys/fs/pipe-max-size).
+constexpr int kPipeBytes = 1 << 20;
 
 // The full path of ffmpeg in PATH, or empty.
 std::string FindFfmpeg()
@@ -117,7 +121,14 @@ class VideoOutput : public Output {
                   std::string *error) override
     {
         if (pictureEncoder < 0 && !StartPictureEncoder(width, height, error)) return false;
-        if (rl::WriteAll(picturePipeFd, rgba, size_t(width) * height * 4) != 0) {
+        const size_t pixels = size_t(width) * size_t(height);
+        rgb.resize(pixels * 3);
+        for (size_t i = 0; i < pixels; i++) {
+            rgb[3 * i] = rgba[4 * i];
+            rgb[3 * i + 1] = rgba[4 * i + 1];
+            rgb[3 * i + 2] = rgba[4 * i + 2];
+        }
+        if (rl::WriteAll(picturePipeFd, rgb.data(), rgb.size()) != 0) {
             *error = "ffmpeg stopped taking frames for '" + shownPath + "'";
             return false;
         }
@@ -204,6 +215,9 @@ class VideoOutput : public Output {
             return false;
         }
         *fd = fds[1];
+        // Room for a whole RGB frame (1,036,800 bytes) where the system allows it, so
+        // the capture hands a frame over without waiting for ffmpeg to take it.
+        fcntl(*fd, F_SETPIPE_SZ, kPipeBytes);
         return true;
     }
 
@@ -236,7 +250,7 @@ class VideoOutput : public Output {
         const std::string size = std::to_string(width) + "x" + std::to_string(height);
         std::vector<std::string> args = FfmpegArgs(ffmpeg);
         args.insert(args.end(),
-                    {"-f", "rawvideo", "-pix_fmt", "rgba", "-video_size", size, "-framerate",
+                    {"-f", "rawvideo", "-pix_fmt", "rgb24", "-video_size", size, "-framerate",
                      std::to_string(FRAMES_PER_SECOND), "-i", "pipe:0", "-an"});
         if (kind == OutputKind::MP4) {
             // veryfast: a third of medium's time for a file of about the same size.
@@ -271,6 +285,7 @@ class VideoOutput : public Output {
     AtomicFile picture, sound, muxed;
     pid_t pictureEncoder = -1, soundEncoder = -1; // the two ffmpegs of the capture
     int picturePipeFd = -1, soundPipeFd = -1;
+    std::vector<unsigned char> rgb; // the frame as it goes down the pipe
 };
 
 } // namespace
