@@ -20,7 +20,8 @@ struct Core {
     rl::Platform *platform = nullptr; // the open one, or null
     bool headless = false;            // SetHeadlessWindow: no visible window
     bool virtualClock = false;
-    double virtualTime = 0; // the clock when the virtual clock is on
+    bool drawingSkipped = false; // SetDrawingSkipped
+    double virtualTime = 0;      // the clock when the virtual clock is on
     double startTime = 0;
     bool platformPaces = false; // the platform runs frames at the target rate itself
     rl::FrameLimiter limiter{rl::MonotonicClock()};
@@ -116,20 +117,28 @@ double GetTime(void)
     return FrameTime();
 }
 
+void SetDrawingSkipped(bool skipped)
+{
+    core.drawingSkipped = skipped;
+    rl::SkipDrawing(skipped);
+}
+
 void BeginDrawing(void)
 {
-    rl::BeginFrame();
+    if (!core.drawingSkipped) rl::BeginFrame();
 }
 
 void EndDrawing(void)
 {
-    rl::EndFrame();
-    rl::CaptureFrame(FrameTime());
-    if (core.platform) {
-        core.platform->Present();
-        core.platform->PollEvents();
-        bool withControl = false;
-        if (core.platform->TakeF12(&withControl)) rl::HandleCaptureKey(withControl);
+    rl::EndFrame(); // with drawing skipped nothing is pending: it only counts the frame
+    if (!core.drawingSkipped) {
+        rl::CaptureFrame(FrameTime());
+        if (core.platform) {
+            core.platform->Present();
+            core.platform->PollEvents();
+            bool withControl = false;
+            if (core.platform->TakeF12(&withControl)) rl::HandleCaptureKey(withControl);
+        }
     }
 
     core.limiter.EndFrame(!core.virtualClock && !core.platformPaces);

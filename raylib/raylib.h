@@ -254,6 +254,12 @@ void SetVirtualClock(bool enabled);
 typedef void (*FrameReadbackCallback)(const unsigned char *rgba, int width, int height, void *user);
 void SetFrameReadback(FrameReadbackCallback callback, void *user);
 
+// With skipping on, frames run but draw nothing: BeginDrawing, every drawing call,
+// ClearBackground and the texture and shader modes do nothing, and EndDrawing only
+// counts the frame and moves the clock on (no read-back, nothing shown). For
+// captures that want the sound alone. Set it between frames.
+void SetDrawingSkipped(bool skipped);
+
 // Makes the next InitWindow render without a visible window: an EGL surfaceless
 // context rendering into an off-screen framebuffer, or a hidden GLFW window where
 // EGL is unavailable.

@@ -5,7 +5,7 @@
 #   bash scripts/bench.sh --callgrind   also an instruction profile of 60 frames (slow)
 # Environment: INTRO_BENCH_BUILD_DIR (default build-bench), INTRO_BENCH_FRAMES (frames
 # per run, at least 1200), INTRO_BENCH_STARTUP_RUNS (default 7),
-# INTRO_CAPTURE_BENCH_FRAMES (default 300).
+# INTRO_CAPTURE_BENCH_FRAMES (default 600), INTRO_CAPTURE_BENCH_RUNS (default 3).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -78,23 +78,32 @@ if [ -x "$build/bench/frame_pacing" ]; then
   xrun "$build/bench/frame_pacing" 20 | grep -v '^INFO: '
 fi
 
-# Headless capture speed: intro-capture renders without any display (no DISPLAY, so
-# an EGL surfaceless context). Timed as whole processes, start-up included, once
-# into a folder of PNG frames and once into a WAV alone (frames still run).
+# Capture speed: intro-capture without any display (no DISPLAY, so an EGL surfaceless
+# context), into PNG frames, into an MP4 and into a WAV alone, each several times.
+# The figure is the closing line's rate, from the first frame until every output is
+# complete (start-up excluded), and its median over the runs.
 echo
 capture="$build/intro-capture"
-cap_frames="${INTRO_CAPTURE_BENCH_FRAMES:-300}"
+cap_frames="${INTRO_CAPTURE_BENCH_FRAMES:-600}"
+cap_runs="${INTRO_CAPTURE_BENCH_RUNS:-3}"
 if [ -x "$capture" ]; then
   out="$(mktemp -d)"
-  for target in frames capture.wav; do
-    echo "\$ env -u DISPLAY $capture --frames=$cap_frames -C $root $out/$target"
-    start=$(date +%s%N)
-    if env -u DISPLAY "$capture" --frames="$cap_frames" -C "$root" "$out/$target" >"$out/log.txt" 2>&1; then
-      end=$(date +%s%N)
-      awk -v f="$cap_frames" -v ns="$((end - start))" -v t="$target" \
-        'BEGIN { printf "intro-capture to %s: %d frames in %.2f s: %.1f frames per second\n", t, f, ns / 1e9, f / (ns / 1e9) }'
-    else
-      echo "intro-capture failed; its output:"; tail -n 20 "$out/log.txt"
+  for target in frames capture.mp4 capture.wav; do
+    echo "\$ env -u DISPLAY $capture --frames $cap_frames -C $root $out/$target  ($cap_runs runs)"
+    rates=()
+    for ((run = 1; run <= cap_runs; run++)); do
+      rm -rf "${out:?}/$target"
+      if env -u DISPLAY "$capture" --frames "$cap_frames" -C "$root" "$out/$target" >"$out/log.txt" 2>&1; then
+        rates+=("$(sed -n 's/.* \([0-9.]*\) frames\/s: .*/\1/p' "$out/log.txt")")
+      else
+        echo "intro-capture failed; its output:"; tail -n 20 "$out/log.txt"
+      fi
+    done
+    if [ ${#rates[@]} -gt 0 ]; then
+      printf '%s\n' "${rates[@]}" | sort -n | awk -v t="$target" '{ r[NR] = $1 } END {
+        printf "intro-capture to %s: median %.1f frames/s (runs:", t, r[int((NR + 1) / 2)]
+        for (i = 1; i <= NR; i++) printf " %.1f", r[i]
+        print ")" }'
     fi
   done
   rm -rf "$out"

@@ -12,14 +12,14 @@ declare -A purposes=(
   # build the intro and run it, with or without a display or a sound device
   [run]="g++ cmake ninja-build pkg-config
     libglfw3-dev libepoxy-dev libopenal-dev libstb-dev libvorbis-dev libogg-dev libgif-dev
-    libgl1-mesa-dri libegl-mesa0 libopenal1 xvfb xauth xdotool"
+    libdeflate-dev libgl1-mesa-dri libegl-mesa0 libopenal1 xvfb xauth xdotool"
   # the tests: GoogleTest, the X libraries of their window helper, and the tools
   # they run (gifsicle, ffmpeg and ffprobe)
   [test]="@run libgtest-dev libx11-dev libxcomposite-dev gifsicle ffmpeg"
   # the fuzz pass of scripts/test.sh: clang with libFuzzer and the sanitizers
   [fuzz]="@run clang-14 libclang-rt-14-dev"
-  # scripts/bench.sh (--callgrind)
-  [bench]="@run valgrind"
+  # scripts/bench.sh (--callgrind), and ffmpeg for its video capture
+  [bench]="@run valgrind ffmpeg"
   # clang-format for the C++ you change (the repository's .clang-format)
   [format]="clang-format"
   # the web page (scripts/web.sh): Debian's emscripten (with its clang, binaryen and

@@ -30,12 +30,15 @@ struct CaptureRun {
     std::string out;
 };
 
-// Runs intro-capture in dir with the committed assets (or assetsDir).
+// Runs intro-capture in dir with the committed assets (or assetsDir). With
+// fileLimit, no file it writes may grow past that many bytes: writes then fail as
+// they would on a full disk.
 CaptureRun Capture(const std::vector<std::string> &args, const std::string &dir,
-                   const std::string &assetsDir = INTRO_SOURCE_DIR)
+                   const std::string &assetsDir = INTRO_SOURCE_DIR, long fileLimit = 0)
 {
     test::ProcessOptions opts;
-    opts.argv = {test::BinaryPath("intro-capture"), "-C", assetsDir};
+    if (fileLimit > 0) opts.argv = {"prlimit", "--fsize=" + std::to_string(fileLimit), "--"};
+    opts.argv.insert(opts.argv.end(), {test::BinaryPath("intro-capture"), "-C", assetsDir});
     opts.argv.insert(opts.argv.end(), args.begin(), args.end());
     opts.workingDir = dir;
     opts.env = {{"DISPLAY", "", true}};
@@ -215,6 +218,22 @@ TEST(CaptureTool, SoundTrackHas735SamplesPerFrameAtGainPoint7AndRestartsOnTheLoo
     EXPECT_NE(int16_t(wav[44] | wav[45] << 8), 0);
 }
 
+TEST(CaptureTool, SoundAloneHasTheSameBytesAsBesidePictures)
+{
+    // Alone, the frames are not drawn; the sound must not notice.
+    test::TempDir dir;
+    for (std::vector<std::string> outputs :
+         {std::vector<std::string>{"frames", "with.wav"}, std::vector<std::string>{"alone.wav"}}) {
+        std::vector<std::string> args = {"-n", "90", "--start", "30", "--seed", "5"};
+        args.insert(args.end(), outputs.begin(), outputs.end());
+        CaptureRun r = Capture(args, dir.path);
+        ASSERT_TRUE(r.status.Exited(0)) << r.status.Describe() << r.err;
+    }
+    const std::vector<uint8_t> with = test::ReadFileBytes(dir.Join("with.wav"));
+    EXPECT_EQ(with.size(), 44u + 90 * 735 * 4);
+    EXPECT_TRUE(with == test::ReadFileBytes(dir.Join("alone.wav")));
+}
+
 // Reads a GIF: its size and every image's delay.
 bool ReadGif(const std::string &path, int *width, int *height, std::vector<int> *delays)
 {
@@ -331,22 +350,56 @@ TEST(CaptureTool, ExistingOutputsAreKeptUnlessForcedAndFailuresLeaveNothing)
     EXPECT_EQ(Listing(dir.path), before) << "temporary files were left";
 }
 
+TEST(CaptureTool, AFullDiskStopsTheCaptureWithAMessageAndLeavesNothing)
+{
+    const bool haveFfmpeg = test::RunCommand({"sh", "-c", "command -v ffmpeg"}, 30).code == 0;
+    struct Case {
+        std::vector<std::string> args;
+        long fileLimit; // bytes: a frame takes about 18 KB, the sound 2940 bytes a frame
+        std::vector<const char *> messages;
+    };
+    const Case cases[] = {
+        // On the PNG writer's thread, at the first frame.
+        {{"-n", "5", "frames"}, 8000, {"cannot write 'frames/frame_000000.png': File too large"}},
+        // The sound, after some frames are written: they go too.
+        {{"-n", "60", "frames", "sound.wav"}, 65536, {"cannot write 'sound.wav': File too large"}},
+        // ffmpeg's picture file.
+        {{"-n", "120", "out.mp4"}, 65536, {"ffmpeg ", "'out.mp4'"}},
+    };
+    for (const Case &c : cases) {
+        if (c.args.back() == "out.mp4" && !haveFfmpeg) continue;
+        test::TempDir dir;
+        CaptureRun r = Capture(c.args, dir.path, INTRO_SOURCE_DIR, c.fileLimit);
+        EXPECT_TRUE(r.status.Exited(1)) << r.status.Describe() << " for " << c.args.back();
+        for (const char *message : c.messages)
+            EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
+        EXPECT_TRUE(Listing(dir.path).empty()) << "files left by " << c.args.back();
+    }
+}
+
 TEST(CaptureTool, VideoHasItsFramesAndSound)
 {
     if (test::RunCommand({"sh", "-c", "command -v ffmpeg"}, 30).code != 0)
         GTEST_SKIP() << "ffmpeg is not installed";
-    test::TempDir dir;
-    CaptureRun r = Capture({"-n", "30", "out.mp4"}, dir.path);
-    ASSERT_TRUE(r.status.Exited(0)) << r.status.Describe() << r.err;
-    std::string probe;
-    test::RunCommand({"ffprobe", "-v", "error", "-count_frames", "-show_entries",
-                      "stream=codec_type,nb_read_frames,width,height", "-of", "csv=p=0",
-                      dir.Join("out.mp4")},
-                     120, &probe);
-    // ffprobe prints the fields in its own order: type, width, height, frames.
-    EXPECT_NE(probe.find("video,720,480,30"), std::string::npos) << probe;
-    EXPECT_NE(probe.find("audio"), std::string::npos) << probe;
-    EXPECT_EQ(Listing(dir.path), std::vector<std::string>{"out.mp4"});
+    struct Case {
+        const char *name;
+        const char *video, *audio; // ffprobe's lines: codec, type, width, height, frames
+    };
+    const Case cases[] = {{"out.mp4", "h264,video,720,480,30", "aac,audio,"},
+                          {"out.webm", "vp9,video,720,480,30", "opus,audio,"}};
+    for (const Case &c : cases) {
+        test::TempDir dir;
+        CaptureRun r = Capture({"-n", "30", c.name}, dir.path);
+        ASSERT_TRUE(r.status.Exited(0)) << r.status.Describe() << r.err;
+        std::string probe;
+        test::RunCommand({"ffprobe", "-v", "error", "-count_frames", "-show_entries",
+                          "stream=codec_name,codec_type,nb_read_frames,width,height", "-of",
+                          "csv=p=0", dir.Join(c.name)},
+                         120, &probe);
+        EXPECT_NE(probe.find(c.video), std::string::npos) << probe;
+        EXPECT_NE(probe.find(c.audio), std::string::npos) << probe;
+        EXPECT_EQ(Listing(dir.path), std::vector<std::string>{c.name});
+    }
 }
 
 } // namespace

@@ -1,12 +1,13 @@
 // The batcher's flush rules, seen through RenderStats: quads are drawn together
 // until the texture, the shader or the render target changes, or the batch is full,
-// or an object they use is deleted.
+// or an object they use is deleted. And frames with drawing skipped.
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "gfx/batch.h"
 #include "gfx/gfx.h"
@@ -236,6 +237,60 @@ TEST(FlushRules, DeletingAProgramPendingQuadsUseDrawsThemFirst)
     ExpectRow(f.pixels, 1, 4, kRed);
     ExpectRow(f.pixels, 2, 8, kRed);
     ExpectRow(f.pixels, 3, 8, kBlack);
+}
+
+// The window's back buffer as it is now (no frame ends in between two reads).
+std::vector<uint8_t> WindowBackBuffer()
+{
+    std::vector<uint8_t> pixels(size_t(gfx::kWindowWidth) * gfx::kWindowHeight * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, gfx::kWindowWidth, gfx::kWindowHeight, GL_RGBA, GL_UNSIGNED_BYTE,
+                 pixels.data());
+    return pixels;
+}
+
+// With drawing skipped, a frame draws, clears, binds and reads back nothing, yet is
+// counted and moves the clock on; once skipping ends, frames are drawn as before.
+TEST(SkippedDrawing, FramesDrawNothingButCountAndMoveTheClock)
+{
+    Resources &r = Shared();
+    auto scene = [&] {
+        BeginTextureMode(r.target);
+        ClearBackground(kRed);
+        EndTextureMode();
+        ClearBackground(BLACK);
+        BeginShaderMode(r.custom);
+        Quad(r.a, 0);
+        EndShaderMode();
+        DrawRectangle(0, 1, 4, 1, kBlue);
+        DrawTexturePro(r.target.texture, {0, 0, 16, -16}, {0, 2, 16, 16}, {0, 0}, 0, WHITE);
+    };
+    const test::Rgba reference = gfx::RenderFrame(scene);
+
+    SetDrawingSkipped(true);
+    const std::vector<uint8_t> window = WindowBackBuffer(); // a skipped frame is not shown
+    const RenderStats before = GetRenderStats();
+    const double start = GetTime();
+    const test::Rgba skipped = gfx::RenderFrame([&] {
+        BeginTextureMode(r.target);
+        ClearBackground(kBlue);
+        EndTextureMode();
+        scene();
+    });
+    const RenderStats after = GetRenderStats();
+    const double end = GetTime();
+    EXPECT_EQ(WindowBackBuffer(), window) << "a skipped frame drew on the window";
+    SetDrawingSkipped(false);
+
+    EXPECT_EQ(skipped.width, 0) << "a skipped frame was read back";
+    EXPECT_EQ(after.frames, before.frames + 1);
+    EXPECT_EQ(after.drawCalls, before.drawCalls);
+    EXPECT_EQ(after.uploadedBytes, before.uploadedBytes);
+    EXPECT_EQ(after.stateChanges, before.stateChanges);
+    EXPECT_NEAR(end - start, 1.0 / 60, 1e-9);
+    ExpectRow(gfx::ReadRenderTexture(r.target), 0, 16, kRed); // not cleared to blue
+    EXPECT_EQ(gfx::RenderFrame(scene).pixels, reference.pixels);
 }
 
 TEST(RenderStats, UploadsOnlyTheVerticesUsed)

@@ -78,6 +78,7 @@ int gTargetWidth = 0, gTargetHeight = 0;
 float gMvp[16];
 // The texels of the held pass's texture that the recorded quads can read.
 TexelRect gSampled;
+bool gSkipped = false; // SkipBatchDrawing: every drawing entry point returns at once
 
 void BindTarget()
 {
@@ -303,6 +304,12 @@ void FlushBatch()
     gQuadCount = 0;
 }
 
+void SkipBatchDrawing(bool skipped)
+{
+    FlushBatch();
+    gSkipped = skipped;
+}
+
 void ReleaseTextureFromBatch(unsigned int id)
 {
     if (HeldPassUses(id, 0)) {
@@ -336,7 +343,7 @@ void ReleaseFramebufferFromBatch(unsigned int fbo)
 void ClearBackground(Color color)
 {
     using namespace rl;
-    if (!gReady || gTarget == Target::Nowhere) return;
+    if (!gReady || gTarget == Target::Nowhere || gSkipped) return;
     FlushBatch();
     if (gPassPending) StartPass(true);
     if (gTarget == Target::HeldPass) {
@@ -353,7 +360,7 @@ void ClearBackground(Color color)
 void BeginTextureMode(RenderTexture2D target)
 {
     using namespace rl;
-    if (!gReady) return;
+    if (!gReady || gSkipped) return;
     FlushBatch();
     if (RecordingPass()) EndPassRecording();
     // A render texture that failed to load takes the drawing and shows nothing.
@@ -373,7 +380,7 @@ void BeginTextureMode(RenderTexture2D target)
 void EndTextureMode(void)
 {
     using namespace rl;
-    if (!gReady) return;
+    if (!gReady || gSkipped) return;
     FlushBatch();
     if (RecordingPass()) EndPassRecording();
     gTarget = Target::Window;
@@ -383,7 +390,7 @@ void EndTextureMode(void)
 
 void BeginShaderMode(Shader shader)
 {
-    if (!rl::gReady) return;
+    if (!rl::gReady || rl::gSkipped) return;
     const unsigned int program = shader.id ? shader.id : rl::DefaultShader().id;
     if (program == rl::gBatchProgram) return;
     rl::FlushBatch();
@@ -392,13 +399,14 @@ void BeginShaderMode(Shader shader)
 
 void EndShaderMode(void)
 {
-    if (!rl::gReady) return;
+    if (!rl::gReady || rl::gSkipped) return;
     rl::FlushBatch();
     rl::SetBatchProgram(rl::DefaultShader().id);
 }
 
 void DrawRectangle(int posX, int posY, int width, int height, Color color)
 {
+    if (rl::gSkipped) return;
     const float x0 = float(posX), y0 = float(posY);
     const float x1 = float(posX) + float(width), y1 = float(posY) + float(height);
     const float xs[4] = {x0, x0, x1, x1}, ys[4] = {y0, y1, y1, y0};
@@ -414,7 +422,7 @@ void DrawRectangle(int posX, int posY, int width, int height, Color color)
 void DrawTexturePro(Texture2D texture, Rectangle source, Rectangle dest, Vector2 origin,
                     float rotation, Color tint)
 {
-    if (texture.id == 0 || texture.width <= 0 || texture.height <= 0) return;
+    if (texture.id == 0 || texture.width <= 0 || texture.height <= 0 || rl::gSkipped) return;
 
     // A negative source size mirrors: the same |size| texels, read the other way.
     const bool flipX = source.width < 0;

@@ -21,6 +21,10 @@ void BeginWindowTarget();
 // Draws what the batch has recorded.
 void FlushBatch();
 
+// While set, every drawing entry point (quads, clears, texture and shader modes)
+// returns at once; pending quads are drawn first.
+void SkipBatchDrawing(bool skipped);
+
 // Before deleting an object: pending quads that use it are drawn, and the batch stops
 // using it (a deleted texture gives way to the white one, a deleted program to the
 // default one, a deleted render texture in texture mode to the window).

@@ -24,6 +24,9 @@ const char *RequiredContext();
 void BeginFrame();
 void EndFrame();
 
+// While set, the drawing calls, clears and texture and shader modes do nothing.
+void SkipDrawing(bool skipped);
+
 // Reads the window's frame into rgba (width × height × 4 bytes), rows from the top,
 // alpha forced to 255. Draws pending quads first; allocates nothing.
 void ReadFramePixels(unsigned char *rgba);

@@ -1,5 +1,6 @@
 // renderer.cpp - the renderer's start and stop, the frame's bounds and the read-back of
 // a finished frame: the top of gfx/, which core.cpp and capture/ call.
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -10,6 +11,10 @@
 #include "gfx/held_pass.h"
 #include "gfx/programs.h"
 
+#ifndef GL_PACK_INVERT_MESA
+#define GL_PACK_INVERT_MESA 0x8758 // GL_MESA_pack_invert, where the headers lack it
+#endif
+
 namespace rl {
 namespace {
 
@@ -17,6 +22,7 @@ bool ready = false;
 unsigned int windowFbo = 0;
 int frameWidth = 0, frameHeight = 0;
 unsigned char *rowBuffer = nullptr; // one row, for flipping the read-back frame
+bool packInvert = false;            // GL_MESA_pack_invert: the driver flips read-backs
 
 const char *GlString(GLenum name)
 {
@@ -85,6 +91,9 @@ bool StartRenderer(unsigned int windowFramebuffer, int width, int height)
     rowBuffer = static_cast<unsigned char *>(std::malloc(size_t(width) * 4));
     if (!rowBuffer) return false;
     windowFbo = windowFramebuffer;
+#if !defined(__EMSCRIPTEN__)
+    packInvert = epoxy_has_gl_extension("GL_MESA_pack_invert");
+#endif
     frameWidth = width;
     frameHeight = height;
 
@@ -130,6 +139,11 @@ void FinishRenderTexture(unsigned int fbo)
     CompleteHeldPass();
 }
 
+void SkipDrawing(bool skipped)
+{
+    SkipBatchDrawing(skipped);
+}
+
 void ReadFramePixels(unsigned char *rgba)
 {
     if (!ready || !rgba) return;
@@ -138,20 +152,34 @@ void ReadFramePixels(unsigned char *rgba)
     glBindFramebuffer(GL_READ_FRAMEBUFFER, windowFbo);
     glReadBuffer(windowFbo == 0 ? GL_BACK : GL_COLOR_ATTACHMENT0);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    // GL rows come bottom-up; where the driver can, it writes them top-down itself.
+    if (packInvert) glPixelStorei(GL_PACK_INVERT_MESA, GL_TRUE);
     glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    if (packInvert) glPixelStorei(GL_PACK_INVERT_MESA, GL_FALSE);
     const unsigned int bound = gl::BoundFramebuffer();
     if (bound != ~0u) glBindFramebuffer(GL_READ_FRAMEBUFFER, bound);
 
-    // GL rows come bottom-up.
     const size_t stride = size_t(w) * 4;
-    for (int y = 0; y < h / 2; y++) {
-        unsigned char *top = rgba + size_t(y) * stride;
-        unsigned char *bottom = rgba + size_t(h - 1 - y) * stride;
-        std::memcpy(rowBuffer, top, stride);
-        std::memcpy(top, bottom, stride);
-        std::memcpy(bottom, rowBuffer, stride);
+    if (!packInvert) {
+        for (int y = 0; y < h / 2; y++) {
+            unsigned char *top = rgba + size_t(y) * stride;
+            unsigned char *bottom = rgba + size_t(h - 1 - y) * stride;
+            std::memcpy(rowBuffer, top, stride);
+            std::memcpy(top, bottom, stride);
+            std::memcpy(bottom, rowBuffer, stride);
+        }
     }
-    for (size_t i = 3; i < stride * size_t(h); i += 4) rgba[i] = 255;
+    // Alpha to 255 a whole pixel at a time: the compiler vectorises this, where a loop
+    // over every fourth byte stays byte by byte.
+    const unsigned char opaque[4] = {0, 0, 0, 255};
+    uint32_t alpha;
+    std::memcpy(&alpha, opaque, 4);
+    for (size_t i = 0; i < stride * size_t(h); i += 4) {
+        uint32_t pixel;
+        std::memcpy(&pixel, rgba + i, 4);
+        pixel |= alpha;
+        std::memcpy(rgba + i, &pixel, 4);
+    }
 }
 
 } // namespace rl

@@ -385,6 +385,7 @@ void SetVirtualClock(bool enabled)
     virtualClock = enabled;
 }
 void SetFrameReadback(FrameReadbackCallback, void *) {}
+void SetDrawingSkipped(bool) {}
 void SetHeadlessWindow(bool) {}
 RenderStats GetRenderStats(void)
 {

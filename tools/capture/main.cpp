@@ -63,6 +63,7 @@ void InstallSignals()
     sigemptyset(&action.sa_mask);
     for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &action, nullptr);
     signal(SIGPIPE, SIG_IGN); // a dead ffmpeg shows as a failed write instead
+    signal(SIGXFSZ, SIG_IGN); // so does a file past the size limit
 }
 
 void OnFrame(const unsigned char *rgba, int width, int height, void *)
@@ -148,17 +149,23 @@ int main(int argc, char **argv)
     StartIntro();
     SetRandomSeed(options.seed);
 
+    // With the sound alone to write, the frames only step the scene and the sound.
+    bool pictures = false;
+    for (auto &output : outputs) pictures = pictures || output->WantsPictures();
+    SetDrawingSkipped(!pictures);
+
     const int total = options.first + options.frames;
     float stereo[2 * SAMPLES_PER_FRAME];
     StartProgress(total, !options.quiet);
     for (int frame = 0; frame < total; frame++) {
         // Frames before the first one kept are drawn but never read back.
         const bool kept = frame >= options.first;
-        if (frame == options.first) SetFrameReadback(OnFrame, nullptr);
+        if (frame == options.first && pictures) SetFrameReadback(OnFrame, nullptr);
         sink.frame = frame;
         sink.delivered = false;
         RunCapturedFrame(stereo);
-        if (kept && !sink.delivered) return Fail("the layer delivered no picture for a frame");
+        if (kept && pictures && !sink.delivered)
+            return Fail("the layer delivered no picture for a frame");
         if (sink.failed) return Fail(sink.error);
         if (kept) {
             for (auto &output : outputs) {
@@ -185,7 +192,7 @@ int main(int argc, char **argv)
         std::string names;
         for (const OutputRequest &request : options.outputs)
             names += (names.empty() ? "" : ", ") + request.path;
-        std::fprintf(stderr, "%s: %d frames (%.2f s of the intro) in %.1f s, %.1f frames/s: %s\n",
+        std::fprintf(stderr, "%s: %d frames (%.2f s of the intro) in %.2f s, %.1f frames/s: %s\n",
                      kProgram, options.frames, options.frames / double(FRAMES_PER_SECOND), seconds,
                      seconds > 0 ? total / seconds : 0.0, names.c_str());
     }

@@ -2,27 +2,34 @@
 // own frame number. Each file is written under a temporary name and renamed into
 // place; a capture that fails removes the frames it wrote (and the folder, if it
 // made it), so the folder holds a whole capture or none of it.
+//
+// Frames are encoded and written on one worker thread while the next frame renders.
+// They wait in a ring of kRingSlots copies; a frame finding the ring full waits for
+// the oldest to be written. A failure on the worker stops it and is reported by the
+// next PutFrame or by Finish, with the message it would have had on the main thread.
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <thread>
 #include <vector>
-
-#include <stb_image_write.h>
 
 #include "output_file.h"
 #include "outputs.h"
+#include "png_encoder.h"
 
 namespace capture {
 namespace {
 
-constexpr int kCompressionLevel = 5;
-
-void WriteToFile(void *context, void *data, int size)
-{
-    static_cast<AtomicFile *>(context)->Write(data, size_t(size));
-}
+// Level 6: on the intro's frames about 2.6 ms and 18 KB a frame, against 2.1 ms and
+// 28 KB at level 3; level 9 takes four times as long for 13.7 KB.
+constexpr int kCompressionLevel = 6;
+constexpr int kRingSlots = 2;
 
 class PngFolderOutput : public Output {
   public:
@@ -35,9 +42,6 @@ class PngFolderOutput : public Output {
 
     bool Open(std::string *error) override
     {
-        // Level 5, the lowest stb honours: about 1% larger files than its default
-        // of 8 for a third less encoding time.
-        stbi_write_png_compression_level = kCompressionLevel;
         struct stat info;
         if (stat(folder.c_str(), &info) == 0) {
             if (!S_ISDIR(info.st_mode)) {
@@ -56,32 +60,40 @@ class PngFolderOutput : public Output {
             madeFolder = true;
         }
         written.reserve(size_t(count));
+        worker = std::thread([this] { Work(); });
+        pthread_setname_np(worker.native_handle(), "png-writer");
         return true;
     }
 
     bool PutFrame(int frame, const unsigned char *rgba, int width, int height,
                   std::string *error) override
     {
-        const std::string path = FramePath(frame);
-        const std::string shown = shownFolder + path.substr(folder.size());
-        AtomicFile file;
-        if (!OpenOutputFile(file, path, shown, error)) return false;
-        if (!stbi_write_png_to_func(WriteToFile, &file, width, height, 4, rgba, width * 4)) {
-            *error = "PNG encoding of frame " + std::to_string(frame) + " failed";
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [&] { return queued < kRingSlots || !failure.empty(); });
+        if (!failure.empty()) {
+            *error = failure;
             return false;
         }
-        if (file.Failed()) {
-            *error = CannotWrite(shown, file.ErrorNumber());
-            return false;
-        }
-        if (!PublishOutputFile(file, path, force, false, error)) return false;
-        written.push_back(frame);
+        Slot &slot = ring[(next + queued) % kRingSlots];
+        lock.unlock();
+        // Only this thread fills a free slot, so the copy needs no lock.
+        slot.frame = frame;
+        slot.width = width;
+        slot.height = height;
+        slot.pixels.assign(rgba, rgba + size_t(width) * size_t(height) * 4);
+        lock.lock();
+        queued++;
+        changed.notify_all();
         return true;
     }
 
     bool Finish(std::string *error) override
     {
-        (void)error;
+        StopWorker(false);
+        if (!failure.empty()) {
+            *error = failure;
+            return false;
+        }
         written.clear();
         madeFolder = false;
         return true;
@@ -89,6 +101,7 @@ class PngFolderOutput : public Output {
 
     void Abort() override
     {
+        StopWorker(true);
         for (int frame : written) unlink(FramePath(frame).c_str());
         written.clear();
         if (madeFolder) rmdir(folder.c_str());
@@ -96,6 +109,63 @@ class PngFolderOutput : public Output {
     }
 
   private:
+    struct Slot {
+        int frame = 0, width = 0, height = 0;
+        std::vector<unsigned char> pixels;
+    };
+
+    // The worker: takes the oldest frame in the ring, writes it, frees its slot.
+    void Work()
+    {
+        PngEncoder encoder(kCompressionLevel);
+        std::unique_lock<std::mutex> lock(mutex);
+        for (;;) {
+            changed.wait(lock, [&] { return queued > 0 || stopping; });
+            if (queued == 0 || dropping || !failure.empty()) return;
+            Slot &slot = ring[next];
+            lock.unlock();
+            std::string error;
+            const bool ok = WriteFrame(encoder, slot, &error);
+            lock.lock();
+            if (!ok) failure = error;
+            next = (next + 1) % kRingSlots;
+            queued--;
+            changed.notify_all();
+        }
+    }
+
+    bool WriteFrame(PngEncoder &encoder, const Slot &slot, std::string *error)
+    {
+        if (!encoder.Encode(slot.pixels.data(), slot.width, slot.height)) {
+            *error = "PNG encoding of frame " + std::to_string(slot.frame) + " failed";
+            return false;
+        }
+        const std::string path = FramePath(slot.frame);
+        const std::string shown = shownFolder + path.substr(folder.size());
+        AtomicFile file;
+        if (!OpenOutputFile(file, path, shown, error)) return false;
+        if (!file.Write(encoder.Bytes().data(), encoder.Bytes().size())) {
+            *error = CannotWrite(shown, file.ErrorNumber());
+            return false;
+        }
+        if (!PublishOutputFile(file, path, force, false, error)) return false;
+        written.push_back(slot.frame); // read by the main thread only once the worker is gone
+        return true;
+    }
+
+    // Lets the worker write what is queued (or, with drop, nothing more) and joins it.
+    void StopWorker(bool drop)
+    {
+        if (!worker.joinable()) return;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            stopping = true;
+            dropping = drop;
+            changed.notify_all();
+        }
+        worker.join();
+    }
+
     std::string FramePath(int frame) const
     {
         char name[32];
@@ -128,7 +198,16 @@ class PngFolderOutput : public Output {
     int count;
     bool force;
     bool madeFolder = false;
-    std::vector<int> written;
+    std::vector<int> written; // frames published, to remove if the capture fails
+
+    std::thread worker;
+    std::mutex mutex; // guards what follows
+    std::condition_variable changed;
+    Slot ring[kRingSlots];
+    int next = 0;   // the oldest queued slot
+    int queued = 0; // slots holding a frame not yet written
+    bool stopping = false, dropping = false;
+    std::string failure; // the worker's first error
 };
 
 } // namespace

@@ -1,10 +1,13 @@
 // output_video.cpp - an MP4 (H.264 + AAC) or WebM (VP9 + Opus) video through ffmpeg.
 //
 // Two steps, so that the frames never wait for the sound nor the sound for the
-// frames: while capturing, the raw frames go down a pipe to an ffmpeg that encodes
-// the picture alone into a temporary file, and the sound goes into a temporary WAV;
-// at the end a second ffmpeg copies the picture and encodes the sound into the
-// final container, under a temporary name that is then renamed into place.
+// frames: while capturing, the frames (raw RGB) go down a pipe to one ffmpeg that
+// encodes the picture alone into a temporary file, and the 16-bit samples down
+// another to a second ffmpeg that encodes the sound alone; at the end a third ffmpeg
+// copies both into the final container, under a temporary name that is then renamed
+// into place. The sound's temporary file is an MP4 for AAC, whose edit list keeps
+// the encoder's priming samples out of the track, as a direct encode into the MP4
+// would.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -26,6 +29,9 @@ extern char **environ;
 namespace capture {
 namespace {
 
+// Linux's default limit for a pipe's size (/proc/sys/fs/pipe-max-size).
+constexpr int kPipeBytes = 1 << 20;
+
 // The full path of ffmpeg in PATH, or empty.
 std::string FindFfmpeg()
 {
@@ -41,6 +47,14 @@ std::string FindFfmpeg()
         start = end + 1;
     }
     return "";
+}
+
+// The start of every ffmpeg command: quiet, overwriting the temporary file it is
+// given. -xerror: without it ffmpeg 5 ends with status 0 even when it could not
+// finish writing its file (a full disk).
+std::vector<std::string> FfmpegArgs(const std::string &ffmpeg)
+{
+    return {ffmpeg, "-hide_banner", "-loglevel", "error", "-nostats", "-xerror", "-y"};
 }
 
 // Starts argv; with stdinFd >= 0 the child reads that pipe end. Returns the pid or -1.
@@ -97,21 +111,24 @@ class VideoOutput : public Output {
             return false;
         }
         // Claim the temporary names now, so an unwritable folder is found at once.
-        if (!OpenOutputFile(picture, target + ".picture.mkv", shownPath, error) ||
-            !OpenOutputFile(sound, target + ".sound.wav", shownPath, error) ||
-            !OpenOutputFile(muxed, target, shownPath, error))
-            return false;
-        unsigned char header[WAV_HEADER_BYTES];
-        MakeWavHeader(header, 0);
-        if (!sound.Write(header, sizeof header)) return Failed(sound, error);
-        return true;
+        const char *soundName = kind == OutputKind::MP4 ? ".sound.m4a" : ".sound.mka";
+        return OpenOutputFile(picture, target + ".picture.mkv", shownPath, error) &&
+               OpenOutputFile(sound, target + soundName, shownPath, error) &&
+               OpenOutputFile(muxed, target, shownPath, error);
     }
 
     bool PutFrame(int, const unsigned char *rgba, int width, int height,
                   std::string *error) override
     {
-        if (encoder < 0 && !StartEncoder(width, height, error)) return false;
-        if (rl::WriteAll(pipeFd, rgba, size_t(width) * height * 4) != 0) {
+        if (pictureEncoder < 0 && !StartPictureEncoder(width, height, error)) return false;
+        const size_t pixels = size_t(width) * size_t(height);
+        rgb.resize(pixels * 3);
+        for (size_t i = 0; i < pixels; i++) {
+            rgb[3 * i] = rgba[4 * i];
+            rgb[3 * i + 1] = rgba[4 * i + 1];
+            rgb[3 * i + 2] = rgba[4 * i + 2];
+        }
+        if (rl::WriteAll(picturePipeFd, rgb.data(), rgb.size()) != 0) {
             *error = "ffmpeg stopped taking frames for '" + shownPath + "'";
             return false;
         }
@@ -120,12 +137,15 @@ class VideoOutput : public Output {
 
     bool PutAudio(const float *stereo, int frames, std::string *error) override
     {
+        if (soundEncoder < 0 && !StartSoundEncoder(error)) return false;
         unsigned char pcm[SAMPLES_PER_FRAME * 4];
         while (frames > 0) {
             const int n = frames < SAMPLES_PER_FRAME ? frames : SAMPLES_PER_FRAME;
             ToPcm16Le(stereo, 2 * n, pcm);
-            if (!sound.Write(pcm, size_t(n) * 4)) return Failed(sound, error);
-            soundBytes += uint32_t(n) * 4;
+            if (rl::WriteAll(soundPipeFd, pcm, size_t(n) * 4) != 0) {
+                *error = "ffmpeg stopped taking the sound for '" + shownPath + "'";
+                return false;
+            }
             stereo += 2 * n;
             frames -= n;
         }
@@ -134,31 +154,27 @@ class VideoOutput : public Output {
 
     bool Finish(std::string *error) override
     {
-        close(pipeFd);
-        pipeFd = -1;
-        const bool encoded = encoder > 0 && Reap(encoder);
-        encoder = -1;
-        if (!encoded) {
+        // Both encoders finish their files at once.
+        ClosePipe(&picturePipeFd);
+        ClosePipe(&soundPipeFd);
+        const bool picturesDone = Reaped(&pictureEncoder);
+        const bool soundDone = Reaped(&soundEncoder);
+        if (!picturesDone) {
             *error = "ffmpeg could not encode the picture of '" + shownPath + "'";
             return false;
         }
-        unsigned char header[WAV_HEADER_BYTES];
-        MakeWavHeader(header, soundBytes);
-        if (!sound.WriteAt(0, header, sizeof header)) return Failed(sound, error);
+        if (!soundDone) {
+            *error = "ffmpeg could not encode the sound of '" + shownPath + "'";
+            return false;
+        }
 
-        std::vector<std::string> args = {ffmpeg,      "-hide_banner",
-                                         "-loglevel", "error",
-                                         "-nostats",  "-y",
-                                         "-i",        picture.TempPath(),
-                                         "-i",        sound.TempPath(),
-                                         "-map",      "0:v:0",
-                                         "-map",      "1:a:0",
-                                         "-c:v",      "copy"};
+        std::vector<std::string> args = FfmpegArgs(ffmpeg);
+        args.insert(args.end(), {"-i", picture.TempPath(), "-i", sound.TempPath(), "-map", "0:v:0",
+                                 "-map", "1:a:0", "-c", "copy"});
         if (kind == OutputKind::MP4) {
-            args.insert(args.end(),
-                        {"-c:a", "aac", "-b:a", "192k", "-movflags", "+faststart", "-f", "mp4"});
+            args.insert(args.end(), {"-movflags", "+faststart", "-f", "mp4"});
         } else {
-            args.insert(args.end(), {"-c:a", "libopus", "-b:a", "160k", "-f", "webm"});
+            args.insert(args.end(), {"-f", "webm"});
         }
         args.push_back(muxed.TempPath());
         pid_t pid = Spawn(args, -1, -1);
@@ -175,58 +191,90 @@ class VideoOutput : public Output {
 
     void Abort() override
     {
-        if (pipeFd >= 0) close(pipeFd);
-        pipeFd = -1;
-        if (encoder > 0) {
-            kill(encoder, SIGTERM);
-            Reap(encoder);
-        }
-        encoder = -1;
+        StopEncoder(&picturePipeFd, &pictureEncoder);
+        StopEncoder(&soundPipeFd, &soundEncoder);
         picture.Discard();
         sound.Discard();
         muxed.Discard();
     }
 
   private:
-    bool StartEncoder(int width, int height, std::string *error)
+    // Starts ffmpeg with args, reading a new pipe whose write end goes to *fd.
+    bool StartEncoder(const std::vector<std::string> &args, int *fd, pid_t *pid, std::string *error)
     {
         int fds[2];
         if (pipe2(fds, O_CLOEXEC) != 0) {
             *error = std::string("cannot start ffmpeg: ") + std::strerror(errno);
             return false;
         }
+        *pid = Spawn(args, fds[0], fds[1]);
+        close(fds[0]);
+        if (*pid < 0) {
+            close(fds[1]);
+            *error = "cannot start ffmpeg: " + std::string(std::strerror(errno));
+            return false;
+        }
+        *fd = fds[1];
+        // Room for a whole RGB frame (1,036,800 bytes) where the system allows it, so
+        // the capture hands a frame over without waiting for ffmpeg to take it.
+        fcntl(*fd, F_SETPIPE_SZ, kPipeBytes);
+        return true;
+    }
+
+    static void ClosePipe(int *fd)
+    {
+        if (*fd >= 0) close(*fd);
+        *fd = -1;
+    }
+
+    // Waits for an encoder whose pipe is closed; true when it finished its file.
+    static bool Reaped(pid_t *pid)
+    {
+        const bool done = *pid > 0 && Reap(*pid);
+        *pid = -1;
+        return done;
+    }
+
+    static void StopEncoder(int *fd, pid_t *pid)
+    {
+        ClosePipe(fd);
+        if (*pid > 0) {
+            kill(*pid, SIGTERM);
+            Reap(*pid);
+        }
+        *pid = -1;
+    }
+
+    bool StartPictureEncoder(int width, int height, std::string *error)
+    {
         const std::string size = std::to_string(width) + "x" + std::to_string(height);
-        std::vector<std::string> args = {ffmpeg,        "-hide_banner",
-                                         "-loglevel",   "error",
-                                         "-nostats",    "-y",
-                                         "-f",          "rawvideo",
-                                         "-pix_fmt",    "rgba",
-                                         "-video_size", size,
-                                         "-framerate",  std::to_string(FRAMES_PER_SECOND),
-                                         "-i",          "pipe:0",
-                                         "-an"};
+        std::vector<std::string> args = FfmpegArgs(ffmpeg);
+        args.insert(args.end(),
+                    {"-f", "rawvideo", "-pix_fmt", "rgb24", "-video_size", size, "-framerate",
+                     std::to_string(FRAMES_PER_SECOND), "-i", "pipe:0", "-an"});
         if (kind == OutputKind::MP4) {
-            args.insert(args.end(), {"-c:v", "libx264", "-preset", "medium", "-crf", "18"});
+            // veryfast: a third of medium's time for a file of about the same size.
+            args.insert(args.end(), {"-c:v", "libx264", "-preset", "veryfast", "-crf", "18"});
         } else {
             args.insert(args.end(), {"-c:v", "libvpx-vp9", "-crf", "32", "-b:v", "0", "-deadline",
                                      "good", "-cpu-used", "4", "-row-mt", "1"});
         }
         args.insert(args.end(), {"-pix_fmt", "yuv420p", "-f", "matroska", picture.TempPath()});
-        encoder = Spawn(args, fds[0], fds[1]);
-        close(fds[0]);
-        if (encoder < 0) {
-            close(fds[1]);
-            *error = "cannot start ffmpeg: " + std::string(std::strerror(errno));
-            return false;
-        }
-        pipeFd = fds[1];
-        return true;
+        return StartEncoder(args, &picturePipeFd, &pictureEncoder, error);
     }
 
-    bool Failed(const AtomicFile &file, std::string *error)
+    bool StartSoundEncoder(std::string *error)
     {
-        *error = CannotWrite(file.TempPath(), file.ErrorNumber());
-        return false;
+        std::vector<std::string> args = FfmpegArgs(ffmpeg);
+        args.insert(args.end(),
+                    {"-f", "s16le", "-ar", std::to_string(AUDIO_RATE), "-ac", "2", "-i", "pipe:0"});
+        if (kind == OutputKind::MP4) {
+            args.insert(args.end(), {"-c:a", "aac", "-b:a", "192k", "-f", "mp4"});
+        } else {
+            args.insert(args.end(), {"-c:a", "libopus", "-b:a", "160k", "-f", "matroska"});
+        }
+        args.push_back(sound.TempPath());
+        return StartEncoder(args, &soundPipeFd, &soundEncoder, error);
     }
 
     std::string target;
@@ -235,9 +283,9 @@ class VideoOutput : public Output {
     OutputKind kind;
     std::string ffmpeg;
     AtomicFile picture, sound, muxed;
-    pid_t encoder = -1;
-    int pipeFd = -1;
-    uint32_t soundBytes = 0;
+    pid_t pictureEncoder = -1, soundEncoder = -1; // the two ffmpegs of the capture
+    int picturePipeFd = -1, soundPipeFd = -1;
+    std::vector<unsigned char> rgb; // the frame as it goes down the pipe
 };
 
 } // namespace

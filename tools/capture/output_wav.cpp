@@ -75,6 +75,7 @@ class WavOutput : public Output {
     }
 
     bool PutFrame(int, const unsigned char *, int, int, std::string *) override { return true; }
+    bool WantsPictures() const override { return false; }
 
     bool PutAudio(const float *stereo, int frames, std::string *error) override
     {

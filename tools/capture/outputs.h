@@ -29,6 +29,9 @@ class Output {
         (void)stereo, (void)frames, (void)error;
         return true;
     }
+    // false for an output that takes the sound alone; when no output wants
+    // pictures, the frames run without drawing anything.
+    virtual bool WantsPictures() const { return true; }
     // After the last frame: completes the output and moves it into place.
     virtual bool Finish(std::string *error) = 0;
     // Removes everything this capture has written so far.
