@@ -11,7 +11,8 @@
 //      to split the main thread's time into scene update, draw submission (our code
 //      and the GL calls it makes), the wait for the driver, the swap and the events;
 //   3. capped at 60 fps: CPU % of one core and the frame intervals.
-// Along the way it counts heap allocations and the layer's GL work per frame, and
+// Along the way it counts heap allocations and the layer's GL work per frame, then the
+// pixels each frame touches (drawn and cleared) beside the least a frame could touch, and
 // ends with each target beside its figure. It prints figures; it never fails.
 #include <epoxy/gl.h>
 #include <unistd.h>
@@ -296,6 +297,30 @@ int main(int argc, char **argv)
     Warm(30);
     RunResult capped = Run(frames);
 
+    // Then the pixels touched: the fragments each frame's draws produce (an occlusion query,
+    // which counts every fragment while no depth test runs) and the pixels cleared.
+    SetTargetFPS(0);
+    const int pixelFrames = 120;
+    GLuint query = 0;
+    glGenQueries(1, &query);
+    double fragments = 0;
+    const RenderStats clears0 = GetRenderStats();
+    for (int i = 0; i < pixelFrames; i++) {
+        glBeginQuery(GL_SAMPLES_PASSED, query);
+        const bool open = LoopPass();
+        glEndQuery(GL_SAMPLES_PASSED);
+        GLuint64 passed = 0;
+        glGetQueryObjectui64v(query, GL_QUERY_RESULT, &passed);
+        fragments += double(passed);
+        if (!open) break;
+    }
+    glDeleteQueries(1, &query);
+    const double cleared = double(GetRenderStats().clearedPixels - clears0.clearedPixels);
+    // The floor: each window pixel written once, and each canvas texel that the window
+    // shows (the canvas is laid over it at 2x, so a quarter of it) written once.
+    const double windowPixels = double(ScreenWidth) * ScreenHeight;
+    const double floorPixels = windowPixels * 1.25;
+
     // ---- Report -----------------------------------------------------------------------
     const double target = 1000.0 / 60.0;
     std::printf("\n== frame_bench: %d frames per run, Mesa llvmpipe, %ld cores online ==\n", frames,
@@ -390,6 +415,12 @@ int main(int argc, char **argv)
                 double(plain.stats.stateChanges + capped.stats.stateChanges) / frames13);
     std::printf("uniform updates per frame    %9.2f\n",
                 double(plain.stats.uniformUpdates + capped.stats.uniformUpdates) / frames13);
+
+    const double touched = (fragments + cleared) / pixelFrames;
+    std::printf("pixels touched per frame     %9.0f (%.0f drawn, %.0f cleared; %d frames), "
+                "%.2f x the floor of %.0f\n",
+                touched, fragments / pixelFrames, cleared / pixelFrames, pixelFrames,
+                touched / floorPixels, floorPixels);
 
     std::printf("\n-- targets --\n");
     std::printf("0 heap allocations per frame (ours)           %-6s %llu in %d frames\n",

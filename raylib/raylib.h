@@ -281,6 +281,7 @@ typedef struct RenderStats {
     unsigned long long uploadedBytes;  // vertex bytes sent with glBufferSubData
     unsigned long long stateChanges;   // texture, shader, framebuffer and viewport binds
     unsigned long long uniformUpdates; // glUniform* calls
+    unsigned long long clearedPixels;  // pixels written by ClearBackground's clears
 } RenderStats;
 RenderStats GetRenderStats(void);
 

@@ -353,8 +353,7 @@ void ClearBackground(Color color)
         gTarget = Target::RenderTexture;
     }
     BindTarget();
-    glClearColor(color.r / 255.0f, color.g / 255.0f, color.b / 255.0f, color.a / 255.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
+    gl::ClearColor(color);
 }
 
 void BeginTextureMode(RenderTexture2D target)

@@ -115,6 +115,17 @@ void ClearScissor()
     stats.stateChanges++;
 }
 
+void ClearColor(Color color)
+{
+    glClearColor(color.r / 255.0f, color.g / 255.0f, color.b / 255.0f, color.a / 255.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    if (scissorOn) {
+        stats.clearedPixels += (unsigned long long)scissor[2] * (unsigned long long)scissor[3];
+    } else if (viewportWidth > 0 && viewportHeight > 0) {
+        stats.clearedPixels += (unsigned long long)viewportWidth * (unsigned long long)viewportHeight;
+    }
+}
+
 void ForgetTexture(unsigned int id)
 {
     if (boundTexture == id) boundTexture = kUnknown;

@@ -25,6 +25,9 @@ void SetBlending(bool enabled);
 // from the bottom), or lifts the limit.
 void SetScissor(int x, int y, int width, int height);
 void ClearScissor();
+// Clears the colour of the bound framebuffer, within the scissor if one is set, and
+// counts the pixels cleared.
+void ClearColor(Color color);
 // The framebuffer bound now; ~0u when not known.
 unsigned int BoundFramebuffer();
 

@@ -60,9 +60,7 @@ void DrawSegments(const TexelRect *rects, int rectCount)
         for (int i = 0; i < pass.segmentCount; i++) {
             const Segment &segment = pass.segments[i];
             if (segment.clear) {
-                const Color c = segment.clearColor;
-                glClearColor(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f);
-                glClear(GL_COLOR_BUFFER_BIT);
+                gl::ClearColor(segment.clearColor);
                 continue;
             }
             PrepareProgram(segment.program, pass.mvp);
