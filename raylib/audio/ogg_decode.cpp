@@ -22,6 +22,7 @@
 
 #include "audio/audio.h"
 #include "audio/channel_fold.h"
+#include "audio/decoded_sound.h"
 #include "audio/resample.h"
 
 namespace rl {
@@ -118,15 +119,15 @@ bool DecodeOggFile(const char *fileName, DecodedSound *out)
     }
 
     const unsigned long long maxFrames = (unsigned long long)MAX_SOUND_SECONDS * AUDIO_SAMPLE_RATE;
-    enum Refusal { NONE, TOO_LONG, BAD_FORMAT, NO_AUDIO, DECODE_ERROR } refusal = NONE;
-    long failure = 0;
+    DecodeRefusal refusal = DecodeRefusal::None;
+    long failure = 0; // a decoder error that ended decoding
 
     // A claimed length beyond the bound is refused before anything is decoded.
     vorbis_info *vi = ov_info(&vf, -1);
     if (ov_seekable(&vf)) {
         double claimed = ov_time_total(&vf, -1);
         if (claimed > MAX_SOUND_SECONDS) {
-            refusal = TOO_LONG;
+            refusal = DecodeRefusal::TooLong;
         } else if (claimed > 0) {
             out->samples.reserve(size_t(claimed * AUDIO_SAMPLE_RATE + 1) * 2);
         }
@@ -139,7 +140,7 @@ bool DecodeOggFile(const char *fileName, DecodedSound *out)
     int holes = 0;
     double seconds = 0; // input decoded so far
 
-    while (refusal == NONE) {
+    while (refusal == DecodeRefusal::None && failure == 0) {
         float **pcm = nullptr;
         long n = ov_read_float(&vf, &pcm, READ_FRAMES, &link);
         if (n == 0) break;
@@ -148,14 +149,13 @@ bool DecodeOggFile(const char *fileName, DecodedSound *out)
             continue;
         }
         if (n < 0) {
-            refusal = DECODE_ERROR;
             failure = n;
             break;
         }
         if (link != currentLink) {
             vi = ov_info(&vf, link);
             if (!vi || vi->channels < 1 || vi->rate < MIN_RATE || vi->rate > MAX_RATE) {
-                refusal = BAD_FORMAT;
+                refusal = DecodeRefusal::BadFormat;
                 break;
             }
             if (vi->rate != rate) {
@@ -169,55 +169,30 @@ bool DecodeOggFile(const char *fileName, DecodedSound *out)
         resampler.Push(chunk.data(), size_t(n));
         seconds += double(n) / double(rate);
         if (seconds > MAX_SOUND_SECONDS || out->samples.size() / 2 > maxFrames) {
-            refusal = TOO_LONG;
+            refusal = DecodeRefusal::TooLong;
         }
     }
-    if (refusal == NONE && currentLink != -2) resampler.Finish();
+    if (refusal == DecodeRefusal::None && failure == 0 && currentLink != -2) resampler.Finish();
     vorbis_info *first = ov_info(&vf, 0);
     const int channels = first ? first->channels : 0;
     const long firstRate = first ? first->rate : 0;
     ov_clear(&vf); // closes the file
 
-    if (refusal == NONE && out->samples.size() / 2 > maxFrames) refusal = TOO_LONG;
-    if (refusal == NONE && out->samples.empty()) refusal = NO_AUDIO;
-    switch (refusal) {
-    case NONE:
-        break;
-    case TOO_LONG:
-        TraceLog(LOG_WARNING, "SOUND: [%s] Not loaded: longer than %u minutes", fileName,
-                 MAX_SOUND_SECONDS / 60);
-        break;
-    case BAD_FORMAT:
-        TraceLog(LOG_WARNING, "SOUND: [%s] Not loaded: unsupported sample rate or channel count",
-                 fileName);
-        break;
-    case NO_AUDIO:
-        TraceLog(LOG_WARNING, "SOUND: [%s] Not loaded: no audio in it", fileName);
-        break;
-    case DECODE_ERROR:
+    if (failure != 0) {
         TraceLog(LOG_WARNING, "SOUND: [%s] Failed to decode: %s", fileName, OvErrorText(failure));
-        break;
-    }
-    if (refusal != NONE) {
         out->samples = std::vector<float>();
         return false;
     }
-
-    out->samples.shrink_to_fit();
-    out->frames = unsigned(out->samples.size() / 2);
-    const double length = double(out->frames) / AUDIO_SAMPLE_RATE;
+    if (refusal == DecodeRefusal::None) refusal = CheckDecodedSound(*out);
+    if (refusal != DecodeRefusal::None) {
+        RefuseDecodedSound(fileName, refusal, out);
+        return false;
+    }
 
     if (holes > 0)
         TraceLog(LOG_WARNING, "SOUND: [%s] Damaged data: %d gap(s) skipped while decoding",
                  fileName, holes);
-    if (!EndsWithLastPage(fileName))
-        TraceLog(LOG_WARNING,
-                 "SOUND: [%s] File ends early (truncated): loaded the %.2f s that decode", fileName,
-                 length);
-    if (length > LONG_SOUND_SECONDS)
-        TraceLog(LOG_WARNING,
-                 "SOUND: [%s] Sound is %.1f s long, more than %u s: it is loaded whole", fileName,
-                 length, LONG_SOUND_SECONDS);
+    KeepDecodedSound(fileName, !EndsWithLastPage(fileName), out);
     out->fileRate = firstRate;
     out->fileChannels = channels;
     return true;

@@ -16,6 +16,7 @@
 
 #include "audio/audio.h"
 #include "audio/channel_fold.h"
+#include "audio/decoded_sound.h"
 #include "audio/resample.h"
 
 namespace rl {
@@ -135,15 +136,15 @@ bool DecodeOggFile(const char *fileName, DecodedSound *out)
 
     const stb_vorbis_info info = stb_vorbis_get_info(vorbis);
     const unsigned long long maxFrames = (unsigned long long)MAX_SOUND_SECONDS * AUDIO_SAMPLE_RATE;
-    enum Refusal { NONE, TOO_LONG, BAD_FORMAT, NO_AUDIO } refusal = NONE;
+    DecodeRefusal refusal = DecodeRefusal::None;
     if (info.channels < 1 || int(info.sample_rate) < MIN_RATE || int(info.sample_rate) > MAX_RATE)
-        refusal = BAD_FORMAT;
+        refusal = DecodeRefusal::BadFormat;
 
     // A claimed length beyond the bound is refused before anything is decoded.
-    if (refusal == NONE) {
+    if (refusal == DecodeRefusal::None) {
         const unsigned claimed = stb_vorbis_stream_length_in_samples(vorbis);
         if (double(claimed) / info.sample_rate > MAX_SOUND_SECONDS) {
-            refusal = TOO_LONG;
+            refusal = DecodeRefusal::TooLong;
         } else if (claimed > 0) {
             out->samples.reserve(
                 size_t(double(claimed) * AUDIO_SAMPLE_RATE / info.sample_rate + 1) * 2);
@@ -153,8 +154,9 @@ bool DecodeOggFile(const char *fileName, DecodedSound *out)
     StereoResampler resampler;
     std::vector<float> chunk;
     double seconds = 0;
-    if (refusal == NONE) resampler.Start(info.sample_rate, AUDIO_SAMPLE_RATE, &out->samples);
-    while (refusal == NONE) {
+    if (refusal == DecodeRefusal::None)
+        resampler.Start(info.sample_rate, AUDIO_SAMPLE_RATE, &out->samples);
+    while (refusal == DecodeRefusal::None) {
         int channels = 0;
         float **pcm = nullptr;
         const int n = stb_vorbis_get_frame_float(vorbis, &channels, &pcm);
@@ -163,44 +165,18 @@ bool DecodeOggFile(const char *fileName, DecodedSound *out)
         ToStereo(pcm, channels, n, chunk.data());
         resampler.Push(chunk.data(), size_t(n));
         seconds += double(n) / info.sample_rate;
-        if (seconds > MAX_SOUND_SECONDS || out->samples.size() / 2 > maxFrames) refusal = TOO_LONG;
+        if (seconds > MAX_SOUND_SECONDS || out->samples.size() / 2 > maxFrames)
+            refusal = DecodeRefusal::TooLong;
     }
-    if (refusal == NONE) resampler.Finish();
+    if (refusal == DecodeRefusal::None) resampler.Finish();
     stb_vorbis_close(vorbis);
 
-    if (refusal == NONE && out->samples.size() / 2 > maxFrames) refusal = TOO_LONG;
-    if (refusal == NONE && out->samples.empty()) refusal = NO_AUDIO;
-    switch (refusal) {
-    case NONE:
-        break;
-    case TOO_LONG:
-        TraceLog(LOG_WARNING, "SOUND: [%s] Not loaded: longer than %u minutes", fileName,
-                 MAX_SOUND_SECONDS / 60);
-        break;
-    case BAD_FORMAT:
-        TraceLog(LOG_WARNING, "SOUND: [%s] Not loaded: unsupported sample rate or channel count",
-                 fileName);
-        break;
-    case NO_AUDIO:
-        TraceLog(LOG_WARNING, "SOUND: [%s] Not loaded: no audio in it", fileName);
-        break;
-    }
-    if (refusal != NONE) {
-        out->samples = std::vector<float>();
+    if (refusal == DecodeRefusal::None) refusal = CheckDecodedSound(*out);
+    if (refusal != DecodeRefusal::None) {
+        RefuseDecodedSound(fileName, refusal, out);
         return false;
     }
-
-    out->samples.shrink_to_fit();
-    out->frames = unsigned(out->samples.size() / 2);
-    const double length = double(out->frames) / AUDIO_SAMPLE_RATE;
-    if (pages.cutShort || !pages.lastIsEnd)
-        TraceLog(LOG_WARNING,
-                 "SOUND: [%s] File ends early (truncated): loaded the %.2f s that decode", fileName,
-                 length);
-    if (length > LONG_SOUND_SECONDS)
-        TraceLog(LOG_WARNING,
-                 "SOUND: [%s] Sound is %.1f s long, more than %u s: it is loaded whole", fileName,
-                 length, LONG_SOUND_SECONDS);
+    KeepDecodedSound(fileName, pages.cutShort || !pages.lastIsEnd, out);
     out->fileRate = long(info.sample_rate);
     out->fileChannels = info.channels;
     return true;

@@ -132,6 +132,18 @@ std::string OneLine(std::string text)
     return out.empty() ? std::string("(no log)") : out;
 }
 
+// A shader's or a program's info log on one line (getParameter and getLog are GL's
+// pair for the kind of object).
+template <typename GetParameter, typename GetLog>
+std::string InfoLog(unsigned int object, GetParameter getParameter, GetLog getLog)
+{
+    int length = 0;
+    getParameter(object, GL_INFO_LOG_LENGTH, &length);
+    std::string text(length > 0 ? size_t(length) : 0, '\0');
+    if (length > 0) getLog(object, length, nullptr, text.data());
+    return OneLine(text);
+}
+
 unsigned int CompileStage(GLenum stage, const char *source, std::string *log)
 {
 #if defined(__EMSCRIPTEN__)
@@ -145,13 +157,7 @@ unsigned int CompileStage(GLenum stage, const char *source, std::string *log)
     int ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
     if (ok) return shader;
-    if (log) {
-        int length = 0;
-        glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
-        std::string text(length > 0 ? size_t(length) : 0, '\0');
-        if (length > 0) glGetShaderInfoLog(shader, length, nullptr, text.data());
-        *log = OneLine(text);
-    }
+    if (log) *log = InfoLog(shader, glGetShaderiv, glGetShaderInfoLog);
     glDeleteShader(shader);
     return 0;
 }
@@ -175,13 +181,7 @@ unsigned int LinkProgram(unsigned int vs, unsigned int fs, std::string *log)
     int ok = 0;
     glGetProgramiv(program, GL_LINK_STATUS, &ok);
     if (ok) return program;
-    if (log) {
-        int length = 0;
-        glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
-        std::string text(length > 0 ? size_t(length) : 0, '\0');
-        if (length > 0) glGetProgramInfoLog(program, length, nullptr, text.data());
-        *log = OneLine(text);
-    }
+    if (log) *log = InfoLog(program, glGetProgramiv, glGetProgramInfoLog);
     glDeleteProgram(program);
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <GLFW/glfw3.h>
 
 #include "common/common.h"
+#include "platform/glfw_keys.h"
 #include "platform/platform.h"
 
 namespace rl {
@@ -64,8 +65,7 @@ class GlfwPlatform final : public Platform {
 
         glfwMakeContextCurrent(window);
         glfwSwapInterval(0);
-        glfwSetWindowUserPointer(window, this);
-        glfwSetKeyCallback(window, OnKey);
+        keys.Attach(window);
         *surface = Surface{0, width, height};
         return true;
     }
@@ -93,29 +93,11 @@ class GlfwPlatform final : public Platform {
 
     bool CloseRequested() override { return glfwWindowShouldClose(window); }
 
-    bool TakeF12(bool *withControl) override
-    {
-        const bool pressed = f12Pressed;
-        *withControl = f12WithControl;
-        f12Pressed = false;
-        return pressed;
-    }
+    bool TakeF12(bool *withControl) override { return keys.TakeF12(withControl); }
 
   private:
-    static void OnKey(GLFWwindow *window, int key, int, int action, int mods)
-    {
-        if (action != GLFW_PRESS) return;
-        GlfwPlatform *self = static_cast<GlfwPlatform *>(glfwGetWindowUserPointer(window));
-        if (key == GLFW_KEY_ESCAPE) glfwSetWindowShouldClose(window, GLFW_TRUE);
-        if (key == GLFW_KEY_F12) {
-            self->f12Pressed = true;
-            self->f12WithControl = (mods & GLFW_MOD_CONTROL) != 0;
-        }
-    }
-
     GLFWwindow *window = nullptr;
-    bool f12Pressed = false;
-    bool f12WithControl = false;
+    GlfwKeys keys;
 };
 
 } // namespace

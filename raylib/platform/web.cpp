@@ -24,6 +24,7 @@
 
 #include "common/common.h"
 #include "platform/frame_gate.h"
+#include "platform/glfw_keys.h"
 #include "platform/platform.h"
 
 // From web.js.
@@ -77,8 +78,7 @@ class WebPlatform final : public Platform {
             ExitWithError("GLFW: Failed to create the window: the browser offers no WebGL 2");
         TraceLog(LOG_INFO, "    > Render size:  %i x %i", width, height);
         glfwMakeContextCurrent(window);
-        glfwSetWindowUserPointer(window, this);
-        glfwSetKeyCallback(window, OnKey);
+        keys.Attach(window);
 
         // ?seed=N on the page: the same seed as intro-capture --seed N, which seeds
         // right after start-up; nothing before that draws a random number.
@@ -122,13 +122,7 @@ class WebPlatform final : public Platform {
 
     bool CloseRequested() override { return !window || glfwWindowShouldClose(window); }
 
-    bool TakeF12(bool *withControl) override
-    {
-        const bool pressed = f12Pressed;
-        *withControl = f12WithControl;
-        f12Pressed = false;
-        return pressed;
-    }
+    bool TakeF12(bool *withControl) override { return keys.TakeF12(withControl); }
 
     bool PaceFrames(double period) override
     {
@@ -137,20 +131,8 @@ class WebPlatform final : public Platform {
     }
 
   private:
-    static void OnKey(GLFWwindow *window, int key, int, int action, int mods)
-    {
-        if (action != GLFW_PRESS) return;
-        WebPlatform *self = static_cast<WebPlatform *>(glfwGetWindowUserPointer(window));
-        if (key == GLFW_KEY_ESCAPE) glfwSetWindowShouldClose(window, GLFW_TRUE);
-        if (key == GLFW_KEY_F12) {
-            self->f12Pressed = true;
-            self->f12WithControl = (mods & GLFW_MOD_CONTROL) != 0;
-        }
-    }
-
     GLFWwindow *window = nullptr;
-    bool f12Pressed = false;
-    bool f12WithControl = false;
+    GlfwKeys keys;
 };
 
 } // namespace
