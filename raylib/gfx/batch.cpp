@@ -2,8 +2,9 @@
 //
 // Every drawing call only records four vertices into one preallocated array. The
 // recorded quads are drawn, with one glDrawElements, when:
-//   1. a quad needs another texture than the recorded ones (shapes use a 1 × 1
-//      white texture, so a shape after a textured quad is a texture change);
+//   1. a quad needs another texture than the recorded ones (shapes use a white
+//      texture, so a shape after a textured quad is a texture change, and so is a
+//      translucent shape after an opaque one: see ShapeTexture);
 //   2. the shader changes: BeginShaderMode with another program, and always at
 //      EndShaderMode;
 //   3. the render target changes: BeginTextureMode and EndTextureMode;
@@ -36,6 +37,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
+#include <initializer_list>
 #include <utility>
 
 #include "gfx/gl.h"
@@ -56,7 +59,8 @@ int gQuadCount = 0;
 bool gReady = false;
 int gScreenWidth = 0, gScreenHeight = 0;
 unsigned int gWindowFbo = 0;
-unsigned int gWhiteTexture = 0;
+unsigned int gWhiteTexture = 0;     // 1 x 1, made with the batch
+unsigned int gWhiteTextureNpot = 0; // 3 x 3, made when first needed (ShapeTexture)
 
 // Where drawing goes: the window, a render texture (its pass held, or drawn at once
 // when the pass store is full), or nowhere (a render texture that does not exist).
@@ -139,6 +143,26 @@ void StartPass(bool coversWhole)
             CompleteHeldPass();
     }
     BeginHeldPass(gTargetFbo, gTargetColorTexture, gTargetWidth, gTargetHeight);
+}
+
+// The white texture a shape of the given alpha is drawn with. llvmpipe builds one
+// fragment program for each mix of blending and texture kind that it draws with,
+// and whether a texture's sides are powers of two is part of the kind; each costs
+// tens of milliseconds the first time. Opaque shapes, drawn without blending, use
+// the 1 x 1 texture, as the opaque tiles' 64 x 64 texture does; translucent ones
+// use a 3 x 3 texture, of the same kind as the letters' and the font's. White
+// sampled anywhere is white, so the pixels are the same either way. The 3 x 3 one
+// is made on first use, so that textures the program loads get the same ids as
+// they would with one white texture.
+unsigned int ShapeTexture(unsigned char alpha)
+{
+    if (alpha == 255 || !gReady) return gWhiteTexture;
+    if (!gWhiteTextureNpot) {
+        unsigned char white[3 * 3 * 4];
+        std::memset(white, 255, sizeof white);
+        gWhiteTextureNpot = gl::CreateTextureRGBA8(3, 3, white);
+    }
+    return gWhiteTextureNpot ? gWhiteTextureNpot : gWhiteTexture;
 }
 
 // Room for one quad drawn with texture and a tint of the given alpha; null while
@@ -265,11 +289,13 @@ void StopBatch()
     gReady = false;
     gQuadCount = 0;
     DropHeldPass();
-    if (gWhiteTexture) {
-        glDeleteTextures(1, &gWhiteTexture);
-        gl::ForgetTexture(gWhiteTexture);
+    for (unsigned int *white : {&gWhiteTexture, &gWhiteTextureNpot}) {
+        if (*white) {
+            glDeleteTextures(1, white);
+            gl::ForgetTexture(*white);
+        }
+        *white = 0;
     }
-    gWhiteTexture = 0;
     StopVertexStream();
 }
 
@@ -410,7 +436,7 @@ void DrawRectangle(int posX, int posY, int width, int height, Color color)
     const float x1 = float(posX) + float(width), y1 = float(posY) + float(height);
     const float xs[4] = {x0, x0, x1, x1}, ys[4] = {y0, y1, y1, y0};
     if (rl::OutsideTarget(xs, ys)) return;
-    rl::Vertex *v = rl::NextQuad(rl::gWhiteTexture, color.a, rl::CoversTarget(xs, ys));
+    rl::Vertex *v = rl::NextQuad(rl::ShapeTexture(color.a), color.a, rl::CoversTarget(xs, ys));
     if (!v) return;
     rl::PutVertex(&v[0], x0, y0, 0.0f, 0.0f, color);
     rl::PutVertex(&v[1], x0, y1, 0.0f, 1.0f, color);
