@@ -91,6 +91,15 @@ INSTANTIATE_TEST_SUITE_P(
                                     for (int i = 0; i < 3; i++) Quad(r.a, i);
                                 },
                                 2},
+                      // Opaque and translucent shapes draw with different white
+                      // textures, but shapes in a row stay one run.
+                      FlushCase{"opaqueAndTranslucentShapes",
+                                [](Resources &) {
+                                    const Color half{255, 255, 255, 128};
+                                    for (int i = 0; i < 4; i++)
+                                        DrawRectangle(i, 0, 1, 1, i % 2 ? half : WHITE);
+                                },
+                                1},
                       FlushCase{"clearBetweenDrawsFlushes",
                                 [](Resources &r) {
                                     Quad(r.a, 0);

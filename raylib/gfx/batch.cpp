@@ -151,18 +151,25 @@ void StartPass(bool coversWhole)
 // tens of milliseconds the first time. Opaque shapes, drawn without blending, use
 // the 1 x 1 texture, as the opaque tiles' 64 x 64 texture does; translucent ones
 // use a 3 x 3 texture, of the same kind as the letters' and the font's. White
-// sampled anywhere is white, so the pixels are the same either way. The 3 x 3 one
-// is made on first use, so that textures the program loads get the same ids as
-// they would with one white texture.
+// sampled anywhere is white, so the pixels are the same either way, and shapes in a
+// row stay one batch: a translucent shape moves the shapes recorded before it onto
+// the 3 x 3 texture, and an opaque one joins them there. The 3 x 3 texture is made
+// on first use, so that textures the program loads get the same ids as they would
+// with one white texture.
 unsigned int ShapeTexture(unsigned char alpha)
 {
-    if (alpha == 255 || !gReady) return gWhiteTexture;
+    const bool afterShapes =
+        gQuadCount > 0 && (gBatchTexture == gWhiteTexture ||
+                           (gWhiteTextureNpot && gBatchTexture == gWhiteTextureNpot));
+    if (alpha == 255 || !gReady) return afterShapes ? gBatchTexture : gWhiteTexture;
     if (!gWhiteTextureNpot) {
         unsigned char white[3 * 3 * 4];
         std::memset(white, 255, sizeof white);
         gWhiteTextureNpot = gl::CreateTextureRGBA8(3, 3, white);
+        if (!gWhiteTextureNpot) return gWhiteTexture;
     }
-    return gWhiteTextureNpot ? gWhiteTextureNpot : gWhiteTexture;
+    if (afterShapes) gBatchTexture = gWhiteTextureNpot;
+    return gWhiteTextureNpot;
 }
 
 // Room for one quad drawn with texture and a tint of the given alpha; null while
