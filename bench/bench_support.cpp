@@ -311,7 +311,6 @@ void InstallFrameGlHooks()
     HOOK(DRIVER_GL, glBufferData);
     HOOK(DRIVER_GL, glBufferSubData);
     HOOK(DRIVER_GL, glDrawElements);
-    HOOK(DRIVER_GL, glDrawElementsBaseVertex);
     HOOK(DRIVER_GL, glDrawArrays);
     HOOK(DRIVER_GL, glBindTexture);
     HOOK(DRIVER_GL, glUseProgram);

@@ -79,33 +79,25 @@ int UploadQuads(const Vertex *vertices, int quadCount)
     const int vertexCount = 4 * quadCount;
     const size_t bytes = size_t(vertexCount) * sizeof(Vertex);
     gl::Stats().uploadedBytes += bytes;
-#if defined(__EMSCRIPTEN__)
-    // OpenGL ES 3.0 has no base-vertex draw: every upload goes to the buffer's front,
-    // where the attribute pointers start, and DrawQuads picks quads by their indices.
-    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), vertices);
-    return 0;
-#else
     if (cursor + vertexCount > kMaxVertices) {
         glBufferData(GL_ARRAY_BUFFER, kBufferBytes, nullptr, GL_STREAM_DRAW);
         cursor = 0;
     }
-    glBufferSubData(GL_ARRAY_BUFFER, GLintptr(cursor) * GLintptr(sizeof(Vertex)),
-                    GLsizeiptr(bytes), vertices);
+    glBufferSubData(GL_ARRAY_BUFFER, GLintptr(cursor) * GLintptr(sizeof(Vertex)), GLsizeiptr(bytes),
+                    vertices);
     const int first = cursor / 4;
     cursor += vertexCount;
     return first;
-#endif
 }
 
+// The index buffer numbers the vertices of the whole vertex buffer, so quads are
+// drawn where they were uploaded by starting at their own indices (OpenGL ES 3.0 has
+// no base-vertex draw).
 void DrawQuads(int first, int quadCount)
 {
-#if defined(__EMSCRIPTEN__)
     const size_t indexBytes = size_t(first) * 6 * sizeof(unsigned short);
     glDrawElements(GL_TRIANGLES, 6 * quadCount, GL_UNSIGNED_SHORT,
                    reinterpret_cast<const void *>(indexBytes));
-#else
-    glDrawElementsBaseVertex(GL_TRIANGLES, 6 * quadCount, GL_UNSIGNED_SHORT, nullptr, 4 * first);
-#endif
     gl::Stats().drawCalls++;
 }
 
