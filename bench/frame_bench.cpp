@@ -39,8 +39,9 @@ using bench::WallSeconds;
 struct Phases {
     bool timing = false;
     bool finishBeforeSwap = false;
+    double passStart = 0;
     double submitStart = 0;
-    double update = 0;    // UpdateActors, CPU
+    double update = 0;    // the loop pass up to BeginDrawing: UpdateActors, CPU
     double submit = 0;    // BeginDrawing up to the swap, CPU (our code and GL calls)
     double finishCpu = 0; // glFinish
     double finishWall = 0;
@@ -53,17 +54,6 @@ struct Phases {
 } // namespace
 
 // ---- Wrapped calls (linked with -Wl,--wrap=NAME) -------------------------------------
-// UpdateActors is a C++ function: its wrap goes by the mangled name.
-void RealUpdateActors(void) __asm__("__real__Z12UpdateActorsv");
-void WrapUpdateActors(void) __asm__("__wrap__Z12UpdateActorsv");
-void WrapUpdateActors(void)
-{
-    if (!phases.timing) return RealUpdateActors();
-    double t = ThreadSeconds();
-    RealUpdateActors();
-    phases.update += ThreadSeconds() - t;
-}
-
 extern "C" {
 void __real_BeginDrawing(void);
 void __real_glfwSwapBuffers(GLFWwindow *window);
@@ -72,9 +62,14 @@ void __real_DrawRectangle(int x, int y, int w, int h, Color c);
 void __real_DrawTexturePro(Texture2D t, Rectangle s, Rectangle d, Vector2 o, float r, Color c);
 void __real_DrawTextureRec(Texture2D t, Rectangle s, Vector2 p, Color c);
 
+// The scene update is what the loop pass does before it draws (RunFrame's
+// UpdateActors, and the sound's check).
 void __wrap_BeginDrawing(void)
 {
-    if (phases.timing) phases.submitStart = ThreadSeconds();
+    if (phases.timing) {
+        phases.submitStart = ThreadSeconds();
+        phases.update += phases.submitStart - phases.passStart;
+    }
     __real_BeginDrawing();
 }
 
@@ -130,6 +125,7 @@ namespace {
 // One loop pass of the intro's main(): keep the sound going, run a frame.
 bool LoopPass()
 {
+    if (phases.timing) phases.passStart = ThreadSeconds();
     RunLoopPass();
     return !WindowShouldClose();
 }
@@ -347,7 +343,7 @@ int main(int argc, char **argv)
     std::printf("frames per second            %9.1f\n", sf / split.wall);
     std::printf("main thread CPU per frame    %9.3f ms   (thread clock)\n",
                 PerFrame(splitMain, sf) * 1e3);
-    std::printf("  scene update               %9.3f ms   (UpdateActors)\n",
+    std::printf("  scene update               %9.3f ms   (UpdateActors, the sound check)\n",
                 PerFrame(ph.update, sf) * 1e3);
     std::printf("  draw submission            %9.3f ms   (BeginDrawing to the swap)\n",
                 PerFrame(ph.submit, sf) * 1e3);

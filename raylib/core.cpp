@@ -2,8 +2,9 @@
 // (window, context, events), the renderer, text and capture together. Calls go down
 // from here only; nothing below calls back.
 //
-// A frame: BeginDrawing starts the renderer's frame on the window's framebuffer;
-// EndDrawing draws what is pending, hands the frame to capture (readback hook, F12,
+// A frame: BeginDrawing starts the renderer's frame on the window's framebuffer, and
+// the texture and shader modes tell the renderer where the drawing calls go and with
+// which program; EndDrawing draws what they recorded, hands the frame to capture (readback hook, F12,
 // Ctrl+F12), presents it, handles the events, and waits out the rest of the frame
 // time (platform/frame_limiter.h), unless the virtual clock is on or the platform
 // paces frames itself (a browser).
@@ -20,7 +21,6 @@ struct Core {
     rl::Platform *platform = nullptr; // the open one, or null
     bool headless = false;            // SetHeadlessWindow: no visible window
     bool virtualClock = false;
-    bool drawingSkipped = false; // SetDrawingSkipped
     double virtualTime = 0;      // the clock when the virtual clock is on
     double startTime = 0;
     bool platformPaces = false; // the platform runs frames at the target rate itself
@@ -119,19 +119,38 @@ double GetTime(void)
 
 void SetDrawingSkipped(bool skipped)
 {
-    core.drawingSkipped = skipped;
     rl::SkipDrawing(skipped);
 }
 
 void BeginDrawing(void)
 {
-    if (!core.drawingSkipped) rl::BeginFrame();
+    if (!rl::DrawingSkipped()) rl::BeginFrame();
+}
+
+void BeginTextureMode(RenderTexture2D target)
+{
+    if (rl::RendererReady() && !rl::DrawingSkipped()) rl::SetRenderTextureTarget(target);
+}
+
+void EndTextureMode(void)
+{
+    if (rl::RendererReady() && !rl::DrawingSkipped()) rl::SetWindowTarget();
+}
+
+void BeginShaderMode(Shader shader)
+{
+    if (rl::RendererReady() && !rl::DrawingSkipped()) rl::SetDrawProgram(shader.id);
+}
+
+void EndShaderMode(void)
+{
+    if (rl::RendererReady() && !rl::DrawingSkipped()) rl::SetDrawProgram(0);
 }
 
 void EndDrawing(void)
 {
-    rl::EndFrame(); // with drawing skipped nothing is pending: it only counts the frame
-    if (!core.drawingSkipped) {
+    rl::EndFrame(); // with drawing skipped nothing is recorded: it only counts the frame
+    if (!rl::DrawingSkipped()) {
         rl::CaptureFrame(FrameTime());
         if (core.platform) {
             core.platform->Present();
@@ -146,6 +165,16 @@ void EndDrawing(void)
         const double target = core.limiter.Target();
         core.virtualTime += target > 0 ? target : 1.0 / 60.0;
     }
+}
+
+void SetRandomSeed(unsigned int seed)
+{
+    rl::SeedRandom(seed);
+}
+
+int GetRandomValue(int min, int max)
+{
+    return rl::RandomValueBetween(min, max);
 }
 
 FramePacingStats GetFramePacingStats(void)

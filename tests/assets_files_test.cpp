@@ -11,7 +11,7 @@
 #include "process.h"
 #include "scene_tables.h"
 #include "test_support.h"
-#include "text/text.h"
+#include "raylib_tools.h"
 
 namespace {
 

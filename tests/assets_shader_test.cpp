@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "gfx/programs.h"
+#include "raylib_tools.h"
 #include "scene_tables.h"
 #include "test_support.h"
 
@@ -38,8 +38,12 @@ TEST_F(ColorMaskShader, CompilesAndLinksWithTheDefaultVertexShader)
     std::vector<uint8_t> bytes = test::ReadFileBytes(test::SourcePath("gfx/colormask.fs"));
     std::string source(bytes.begin(), bytes.end());
     ASSERT_EQ(source.rfind("#version 330\n", 0), 0u) << "must start with #version 330";
-    std::string log;
-    EXPECT_TRUE(rl::TryBuildProgram(source.c_str(), &log)) << log;
+    testing::internal::CaptureStdout();
+    Shader shader = LoadShader(nullptr, test::SourcePath("gfx/colormask.fs").c_str());
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(shader.id, rl::DefaultShader().id) << log;
+    EXPECT_EQ(log.find("WARNING"), std::string::npos) << log;
+    UnloadShader(shader);
 }
 
 struct Texel {

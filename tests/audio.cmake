@@ -2,10 +2,10 @@
 # through a small probe program.
 add_library(audio_fixtures STATIC ${CMAKE_CURRENT_SOURCE_DIR}/audio_fixtures.cpp)
 target_include_directories(audio_fixtures PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(audio_fixtures PUBLIC test_support PkgConfig::VORBIS)
+target_link_libraries(audio_fixtures PUBLIC test_support PkgConfig::VORBISFILE PkgConfig::VORBISENC)
 
 add_executable(audio_probe ${CMAKE_CURRENT_SOURCE_DIR}/audio_probe.cpp)
-target_compile_options(audio_probe PRIVATE ${INTRO_WARNINGS})
+target_link_libraries(audio_probe PRIVATE intro_warnings)
 target_link_libraries(audio_probe PRIVATE raylib)
 
 intro_test(audio_test

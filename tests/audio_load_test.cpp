@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 #include <ogg/ogg.h>
 
-#include "audio/audio.h"
+#include "raylib_tools.h"
 #include "audio_fixtures.h"
 #include "test_support.h"
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "audio/resample.h"
+#include "raylib_tools.h"
 
 namespace {
 

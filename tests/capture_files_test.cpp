@@ -13,13 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "capture/capture.h"
+#include "raylib_tools.h"
 #include "test_support.h"
 
 namespace {
 
-// Runs the test inside a fresh working directory, with the capture state set up
-// for frames of the given size.
+// Runs the test inside a fresh working directory.
 class CaptureDir : public ::testing::Test {
   protected:
     void SetUp() override
@@ -28,11 +27,10 @@ class CaptureDir : public ::testing::Test {
         ASSERT_NE(getcwd(buffer, sizeof buffer), nullptr);
         previous = buffer;
         ASSERT_EQ(chdir(dir.path.c_str()), 0);
-        rl::StartCapture(kWidth, kHeight);
     }
     void TearDown() override
     {
-        rl::StopCapture();
+        rl::ReleaseGifRecorder(); // an open recording is finished and saved
         EXPECT_EQ(chdir(previous.c_str()), 0);
     }
     // Every file in the folder, hidden temporaries included.

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "capture/capture.h"
+#include "raylib_tools.h"
 #include "process.h"
 #include "test_support.h"
 

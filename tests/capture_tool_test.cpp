@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "audio/audio.h"
+#include "raylib_tools.h"
 #include "audio_fixtures.h"
 #include "intro.h"
 #include "process.h"

@@ -9,9 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "gfx/batch.h"
-#include "gfx/gfx.h"
-#include "gfx/programs.h"
+#include "raylib_tools.h"
 #include "graphics_window.h"
 #include "raylib.h"
 
@@ -127,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 },
                                 1},
                       // The quad into the render texture is held until the texture
-                      // is drawn from (held_pass.h); the window's run is split.
+                      // is drawn from (command_list.h); the window's run is split.
                       FlushCase{"textureModeSplits",
                                 [](Resources &r) {
                                     Quad(r.a, 0);
@@ -147,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 2},
                       FlushCase{"fullBatch",
                                 [](Resources &) {
-                                    for (int i = 0; i < rl::BATCH_MAX_QUADS + 1; i++)
+                                    for (int i = 0; i < rl::kMaxRecordedQuads + 1; i++)
                                         DrawRectangle(i % 90, 0, 1, 1, WHITE);
                                 },
                                 2}),
@@ -216,8 +214,9 @@ TEST(FlushRules, DeletingATexturePendingQuadsUseDrawsThemFirst)
 }
 
 // Deleting the program that recorded quads are drawn with draws them first, with it;
-// what follows in the same shader mode is drawn with the default program. Deleting
-// one that no recorded quad uses leaves the run whole.
+// what follows in the same shader mode is drawn with the default program, in one run
+// with what follows the mode. Deleting one that no recorded quad uses leaves the run
+// whole.
 TEST(FlushRules, DeletingAProgramPendingQuadsUseDrawsThemFirst)
 {
     test::TempDir dir;
@@ -235,13 +234,13 @@ TEST(FlushRules, DeletingAProgramPendingQuadsUseDrawsThemFirst)
         DrawRectangle(0, 0, 4, 1, kRed); // shown blue by the program
         UnloadShader(doomed);            // draw call 1
         DrawRectangle(0, 1, 4, 1, kRed); // the default program: red
-        EndShaderMode();                 // draw call 2
+        EndShaderMode();                 // the same program: the run goes on
         DrawRectangle(0, 2, 4, 1, kRed);
         UnloadShader(bystander);
-        DrawRectangle(4, 2, 4, 1, kRed); // draw call 3 at the end of the frame
+        DrawRectangle(4, 2, 4, 1, kRed); // draw call 2 at the end of the frame
     });
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
-    EXPECT_EQ(f.drawCalls, 3u);
+    EXPECT_EQ(f.drawCalls, 2u);
     ExpectRow(f.pixels, 0, 4, kBlue);
     ExpectRow(f.pixels, 1, 4, kRed);
     ExpectRow(f.pixels, 2, 8, kRed);

@@ -1,5 +1,5 @@
-// graphics_held_pass_test.cpp - a render texture's pass is held until its texture is
-// drawn from, then drawn only where it is read (gfx/held_pass.h). Each scenario runs
+// graphics_held_pass_test.cpp - a render texture's commands are held until its texture
+// is drawn from, then drawn only where it is read (gfx/command_list.h). Each scenario runs
 // twice: on one render texture as the layer holds it, and on a second one whose every
 // pass is drawn at once (FinishRenderTexture). The window's frames and, at the end,
 // the textures' whole contents must be the same bytes: holding back changes when
@@ -12,9 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "gfx/batch.h"
-#include "gfx/gfx.h"
-#include "gfx/programs.h"
+#include "raylib_tools.h"
 #include "graphics_window.h"
 #include "raylib.h"
 
@@ -169,12 +167,32 @@ const Scenario kScenarios[] = {
              DrawWhole(r.target, 0, 0, 3.0f);
          });
      }},
-    {"morePassThanTheStoreHolds",
+    {"moreCommandsThanTheListHolds",
+     [](const PassRun &r) {
+         return Frame([&] {
+             Texture2D picture = gfx::MakeTexture(
+                 2, 2, {{250, 0, 0, 255}, {0, 250, 0, 255}, {0, 0, 250, 200}, {250, 250, 0, 255}});
+             r.Begin();
+             DrawQuadrants();
+             // Each quad changes the texture, so each is a command of its own.
+             for (int i = 0; i < rl::kMaxRecordedCommands + 20; i++) {
+                 const float x = float(i % kSize), y = float((i / kSize) % kSize);
+                 if (i % 2)
+                     DrawTexturePro(picture, {0, 0, 2, 2}, {x, y, 3, 3}, {0, 0}, 0, WHITE);
+                 else
+                     DrawRectangle(int(x), int(y), 2, 2, Color{10, 10, (unsigned char)i, 150});
+             }
+             r.End();
+             DrawWhole(r.target, 0, 0, 3.0f);
+             UnloadTexture(picture);
+         });
+     }},
+    {"moreQuadsThanOneReplayHolds",
      [](const PassRun &r) {
          return Frame([&] {
              r.Begin();
              DrawQuadrants();
-             for (int i = 0; i < rl::BATCH_MAX_QUADS + 40; i++) {
+             for (int i = 0; i < rl::kMaxRecordedQuads + 40; i++) {
                  const unsigned char level = (unsigned char)(i * 7);
                  DrawRectangle(i % kSize, (i / kSize) % kSize, 1, 1,
                                Color{level, (unsigned char)(255 - level), 90, 60});

@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string>
 
-#include "gfx/programs.h"
+#include "raylib_tools.h"
 #include "graphics_window.h"
 #include "raylib.h"
 
@@ -52,8 +52,8 @@ TEST(LoadShader, UsesAValidCustomFragmentShader)
     ASSERT_NE(shader.id, 0u);
     EXPECT_NE(shader.id, rl::DefaultShader().id);
     ASSERT_NE(shader.locs, nullptr);
-    EXPECT_GE(shader.locs[rl::SHADER_LOC_MVP], 0);
-    EXPECT_GE(shader.locs[rl::SHADER_LOC_COLDIFFUSE], 0);
+    EXPECT_GE(shader.locs[rl::kShaderLocMvp], 0);
+    EXPECT_GE(shader.locs[rl::kShaderLocColDiffuse], 0);
     EXPECT_EQ(log.find("WARNING"), std::string::npos) << log;
     const Color got = DrawnThrough(shader);
     EXPECT_EQ(got.r, kRed.b);
@@ -132,14 +132,6 @@ TEST(LoadShader, MissingVertexShaderFileFallsBackToo)
         gfx::CaptureLog([&] { shader = LoadShader("no/such.vs", "no/such.fs"); });
     EXPECT_EQ(shader.id, rl::DefaultShader().id);
     EXPECT_NE(log.find("no/such.vs"), std::string::npos) << log;
-}
-
-TEST(TryBuildProgram, ReportsSuccessOrTheLog)
-{
-    std::string log;
-    EXPECT_TRUE(rl::TryBuildProgram(kSwapRedBlue, &log));
-    EXPECT_FALSE(rl::TryBuildProgram("#version 330\nvoid main() { oops }\n", &log));
-    EXPECT_FALSE(log.empty());
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // graphics_window.cpp - the shared window of the renderer's pixel tests.
 #include "graphics_window.h"
 
-#include "gfx/gfx.h"
+#include "raylib_tools.h"
 
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>

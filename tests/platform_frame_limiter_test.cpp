@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/frame_limiter.h"
+#include "raylib_tools.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 # real intro binary; and the scene update alone over a million frames.
 
 add_library(reliability_fixtures STATIC ${CMAKE_CURRENT_SOURCE_DIR}/reliability_fixtures.cpp)
-target_compile_options(reliability_fixtures PRIVATE ${INTRO_WARNINGS})
+target_link_libraries(reliability_fixtures PRIVATE intro_warnings)
 target_link_libraries(reliability_fixtures PUBLIC test_support)
 
 # The matrix is one binary; ctest runs it as one test per asset file, so the groups
@@ -10,7 +10,7 @@ target_link_libraries(reliability_fixtures PUBLIC test_support)
 add_executable(reliability_assets_test
   ${CMAKE_CURRENT_SOURCE_DIR}/reliability_assets_test.cpp
   ${PROJECT_SOURCE_DIR}/tools/sanitizer/keep_swrast.cpp)
-target_compile_options(reliability_assets_test PRIVATE ${INTRO_WARNINGS})
+target_link_libraries(reliability_assets_test PRIVATE intro_warnings)
 target_link_libraries(reliability_assets_test PRIVATE reliability_fixtures GTest::gtest_main)
 add_dependencies(reliability_assets_test intro)
 foreach(group colormask:AllAssetsIntact actors kob mask bubble sound)
@@ -23,8 +23,7 @@ foreach(group colormask:AllAssetsIntact actors kob mask bubble sound)
   add_test(NAME reliability_assets_${first}
     COMMAND reliability_assets_test --gtest_filter=${filter}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-  set_tests_properties(reliability_assets_${first} PROPERTIES
-    ENVIRONMENT "${INTRO_TEST_ENV}" TIMEOUT 1200)
+  intro_test_limits(reliability_assets_${first} 1200)
 endforeach()
 
 intro_test(reliability_failures_test
@@ -36,3 +35,8 @@ intro_test(reliability_long_run_test
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/reliability_long_run_test.cpp
   LIBS intro_scene recording_raylib
   TIMEOUT 1800)
+
+# The same scene update and invariants by hand, for millions of frames:
+#   build/tests/long_run FRAMES
+add_executable(long_run ${CMAKE_CURRENT_SOURCE_DIR}/long_run.cpp)
+target_link_libraries(long_run PRIVATE intro_warnings intro_scene recording_raylib)

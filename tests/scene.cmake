@@ -2,16 +2,14 @@
 # drawing interface (no window), and pixel tests of whole frames over the real layer.
 
 # raylib.h without GL: drawing calls recorded, fake resources, the layer's real
-# random numbers and colours.
+# random numbers (through its tools interface) and colours, which the linker takes
+# from the layer's library alone.
 add_library(recording_raylib STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/support/recording_layer.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/support/recording_random.cpp
-  ${PROJECT_SOURCE_DIR}/raylib/common/colors.cpp
 )
-target_include_directories(recording_raylib PUBLIC
-  ${CMAKE_CURRENT_SOURCE_DIR}/support ${PROJECT_SOURCE_DIR}/raylib)
-target_compile_options(recording_raylib PRIVATE ${INTRO_WARNINGS})
-target_link_libraries(recording_raylib PUBLIC m)
+target_include_directories(recording_raylib PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/support)
+target_link_libraries(recording_raylib PRIVATE intro_warnings)
+target_link_libraries(recording_raylib PUBLIC raylib m)
 
 intro_test(scene_test
   SOURCES

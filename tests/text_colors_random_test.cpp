@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "common/common.h"
+#include "raylib_tools.h"
 #include "scene_tables.h"
 
 namespace {

@@ -19,7 +19,7 @@ class AudioBackend {
     // Opens the device and logs it; a device that cannot be opened ends the process.
     virtual void Open() = 0;
     virtual void Close() = 0;
-    // Takes a decoded sound (frames of interleaved stereo floats at AUDIO_SAMPLE_RATE)
+    // Takes a decoded sound (frames of interleaved stereo floats at kAudioSampleRate)
     // and returns the voice that plays it, or null with a WARNING naming fileName.
     virtual Voice *AddSound(std::vector<float> samples, unsigned frames, const char *fileName) = 0;
     virtual void RemoveSound(Voice *voice) = 0;

@@ -8,14 +8,14 @@ namespace {
 struct Fold {
     float left, right;
 };
-constexpr float H = 0.70710678f; // -3 dB
+constexpr float kHalfPower = 0.70710678f; // -3 dB
 const Fold FOLDS[6][8] = {
-    {{1, 0}, {H, H}, {0, 1}},                                         // L C R
-    {{1, 0}, {0, 1}, {H, 0}, {0, H}},                                 // FL FR RL RR
-    {{1, 0}, {H, H}, {0, 1}, {H, 0}, {0, H}},                         // FL C FR RL RR
-    {{1, 0}, {H, H}, {0, 1}, {H, 0}, {0, H}, {0, 0}},                 // ... LFE
-    {{1, 0}, {H, H}, {0, 1}, {H, 0}, {0, H}, {0.5f, 0.5f}, {0, 0}},   // FL C FR SL SR RC LFE
-    {{1, 0}, {H, H}, {0, 1}, {H, 0}, {0, H}, {H, 0}, {0, H}, {0, 0}}, // FL C FR SL SR RL RR LFE
+    {{1, 0}, {kHalfPower, kHalfPower}, {0, 1}},                                         // L C R
+    {{1, 0}, {0, 1}, {kHalfPower, 0}, {0, kHalfPower}},                                 // FL FR RL RR
+    {{1, 0}, {kHalfPower, kHalfPower}, {0, 1}, {kHalfPower, 0}, {0, kHalfPower}},                         // FL C FR RL RR
+    {{1, 0}, {kHalfPower, kHalfPower}, {0, 1}, {kHalfPower, 0}, {0, kHalfPower}, {0, 0}},                 // ... LFE
+    {{1, 0}, {kHalfPower, kHalfPower}, {0, 1}, {kHalfPower, 0}, {0, kHalfPower}, {0.5f, 0.5f}, {0, 0}},   // FL C FR SL SR RC LFE
+    {{1, 0}, {kHalfPower, kHalfPower}, {0, 1}, {kHalfPower, 0}, {0, kHalfPower}, {kHalfPower, 0}, {0, kHalfPower}, {0, 0}}, // FL C FR SL SR RL RR LFE
 };
 
 } // namespace

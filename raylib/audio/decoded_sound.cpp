@@ -5,7 +5,7 @@ namespace rl {
 
 DecodeRefusal CheckDecodedSound(const DecodedSound &sound)
 {
-    const unsigned long long maxFrames = (unsigned long long)MAX_SOUND_SECONDS * AUDIO_SAMPLE_RATE;
+    const unsigned long long maxFrames = (unsigned long long)kMaxSoundSeconds * kAudioSampleRate;
     if (sound.samples.size() / 2 > maxFrames) return DecodeRefusal::TooLong;
     if (sound.samples.empty()) return DecodeRefusal::NoAudio;
     return DecodeRefusal::None;
@@ -18,7 +18,7 @@ void RefuseDecodedSound(const char *fileName, DecodeRefusal refusal, DecodedSoun
         break;
     case DecodeRefusal::TooLong:
         TraceLog(LOG_WARNING, "SOUND: [%s] Not loaded: longer than %u minutes", fileName,
-                 MAX_SOUND_SECONDS / 60);
+                 kMaxSoundSeconds / 60);
         break;
     case DecodeRefusal::BadFormat:
         TraceLog(LOG_WARNING, "SOUND: [%s] Not loaded: unsupported sample rate or channel count",
@@ -36,15 +36,15 @@ void KeepDecodedSound(const char *fileName, bool truncated, DecodedSound *out)
 {
     out->samples.shrink_to_fit();
     out->frames = unsigned(out->samples.size() / 2);
-    const double length = double(out->frames) / AUDIO_SAMPLE_RATE;
+    const double length = double(out->frames) / kAudioSampleRate;
     if (truncated)
         TraceLog(LOG_WARNING,
                  "SOUND: [%s] File ends early (truncated): loaded the %.2f s that decode", fileName,
                  length);
-    if (length > LONG_SOUND_SECONDS)
+    if (length > kLongSoundSeconds)
         TraceLog(LOG_WARNING,
                  "SOUND: [%s] Sound is %.1f s long, more than %u s: it is loaded whole", fileName,
-                 length, LONG_SOUND_SECONDS);
+                 length, kLongSoundSeconds);
 }
 
 } // namespace rl

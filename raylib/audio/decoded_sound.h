@@ -17,7 +17,7 @@ DecodeRefusal CheckDecodedSound(const DecodedSound &sound);
 void RefuseDecodedSound(const char *fileName, DecodeRefusal refusal, DecodedSound *out);
 
 // Completes a kept sound: its frame count, then a WARNING for a file that ended
-// early and one for a sound longer than LONG_SOUND_SECONDS.
+// early and one for a sound longer than kLongSoundSeconds.
 void KeepDecodedSound(const char *fileName, bool truncated, DecodedSound *out);
 
 } // namespace rl

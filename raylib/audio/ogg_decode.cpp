@@ -10,7 +10,7 @@
 // - Damage: a hole (pages lost to corruption, which libvorbisfile steps over) and a
 //   file that ends without its last page (truncated) keep what decodes, with a
 //   WARNING. Every other decoder error, a file with no audio, an unusable rate, and a
-//   length beyond MAX_SOUND_SECONDS (from the header or while decoding) give the
+//   length beyond kMaxSoundSeconds (from the header or while decoding) give the
 //   empty sound.
 #include <cerrno>
 #include <cstdio>
@@ -29,9 +29,9 @@ namespace rl {
 
 namespace {
 
-constexpr long MIN_RATE = 1000;
-constexpr long MAX_RATE = 384000;
-constexpr int READ_FRAMES = 4096;
+constexpr long kMinRate = 1000;
+constexpr long kMaxRate = 384000;
+constexpr int kReadFrames = 4096;
 
 const char *OvErrorText(long code)
 {
@@ -118,7 +118,7 @@ bool DecodeOggFile(const char *fileName, DecodedSound *out)
         return false;
     }
 
-    const unsigned long long maxFrames = (unsigned long long)MAX_SOUND_SECONDS * AUDIO_SAMPLE_RATE;
+    const unsigned long long maxFrames = (unsigned long long)kMaxSoundSeconds * kAudioSampleRate;
     DecodeRefusal refusal = DecodeRefusal::None;
     long failure = 0; // a decoder error that ended decoding
 
@@ -126,15 +126,15 @@ bool DecodeOggFile(const char *fileName, DecodedSound *out)
     vorbis_info *vi = ov_info(&vf, -1);
     if (ov_seekable(&vf)) {
         double claimed = ov_time_total(&vf, -1);
-        if (claimed > MAX_SOUND_SECONDS) {
+        if (claimed > kMaxSoundSeconds) {
             refusal = DecodeRefusal::TooLong;
         } else if (claimed > 0) {
-            out->samples.reserve(size_t(claimed * AUDIO_SAMPLE_RATE + 1) * 2);
+            out->samples.reserve(size_t(claimed * kAudioSampleRate + 1) * 2);
         }
     }
 
     StereoResampler resampler;
-    std::vector<float> chunk(size_t(READ_FRAMES) * 2);
+    std::vector<float> chunk(size_t(kReadFrames) * 2);
     int link = -1, currentLink = -2;
     long rate = 0;
     int holes = 0;
@@ -142,7 +142,7 @@ bool DecodeOggFile(const char *fileName, DecodedSound *out)
 
     while (refusal == DecodeRefusal::None && failure == 0) {
         float **pcm = nullptr;
-        long n = ov_read_float(&vf, &pcm, READ_FRAMES, &link);
+        long n = ov_read_float(&vf, &pcm, kReadFrames, &link);
         if (n == 0) break;
         if (n == OV_HOLE) {
             holes++;
@@ -154,21 +154,21 @@ bool DecodeOggFile(const char *fileName, DecodedSound *out)
         }
         if (link != currentLink) {
             vi = ov_info(&vf, link);
-            if (!vi || vi->channels < 1 || vi->rate < MIN_RATE || vi->rate > MAX_RATE) {
+            if (!vi || vi->channels < 1 || vi->rate < kMinRate || vi->rate > kMaxRate) {
                 refusal = DecodeRefusal::BadFormat;
                 break;
             }
             if (vi->rate != rate) {
                 if (currentLink != -2) resampler.Finish();
                 rate = vi->rate;
-                resampler.Start(unsigned(rate), AUDIO_SAMPLE_RATE, &out->samples);
+                resampler.Start(unsigned(rate), kAudioSampleRate, &out->samples);
             }
             currentLink = link;
         }
         ToStereo(pcm, vi->channels, n, chunk.data());
         resampler.Push(chunk.data(), size_t(n));
         seconds += double(n) / double(rate);
-        if (seconds > MAX_SOUND_SECONDS || out->samples.size() / 2 > maxFrames) {
+        if (seconds > kMaxSoundSeconds || out->samples.size() / 2 > maxFrames) {
             refusal = DecodeRefusal::TooLong;
         }
     }

@@ -3,7 +3,7 @@
 //
 // It keeps the desktop decoder's choices and says the same WARNING lines for the
 // same files: the whole file is read into memory, converted to stereo and resampled
-// to AUDIO_SAMPLE_RATE; a file that ends without its last Ogg page keeps what
+// to kAudioSampleRate; a file that ends without its last Ogg page keeps what
 // decodes. stb_vorbis's implementation is compiled in common/stb_web.cpp, because it
 // leaves the macros L, C and R defined behind it.
 #include <cerrno>
@@ -22,9 +22,9 @@
 namespace rl {
 namespace {
 
-constexpr int MIN_RATE = 1000;
-constexpr int MAX_RATE = 384000;
-constexpr long MAX_FILE_BYTES = 64l * 1024 * 1024;
+constexpr int kMinRate = 1000;
+constexpr int kMaxRate = 384000;
+constexpr long kMaxFileBytes = 64l * 1024 * 1024;
 
 // The text libvorbisfile's error codes get on the desktop, for the stb_vorbis error
 // that the same damage gives.
@@ -60,7 +60,7 @@ bool ReadWholeFile(const char *fileName, std::vector<unsigned char> *bytes, int 
     }
     bool ok = std::fseek(file, 0, SEEK_END) == 0;
     long size = ok ? std::ftell(file) : -1;
-    ok = ok && size >= 0 && size <= MAX_FILE_BYTES && std::fseek(file, 0, SEEK_SET) == 0;
+    ok = ok && size >= 0 && size <= kMaxFileBytes && std::fseek(file, 0, SEEK_SET) == 0;
     if (ok) {
         bytes->resize(size_t(size));
         ok = std::fread(bytes->data(), 1, bytes->size(), file) == bytes->size();
@@ -135,19 +135,19 @@ bool DecodeOggFile(const char *fileName, DecodedSound *out)
     }
 
     const stb_vorbis_info info = stb_vorbis_get_info(vorbis);
-    const unsigned long long maxFrames = (unsigned long long)MAX_SOUND_SECONDS * AUDIO_SAMPLE_RATE;
+    const unsigned long long maxFrames = (unsigned long long)kMaxSoundSeconds * kAudioSampleRate;
     DecodeRefusal refusal = DecodeRefusal::None;
-    if (info.channels < 1 || int(info.sample_rate) < MIN_RATE || int(info.sample_rate) > MAX_RATE)
+    if (info.channels < 1 || int(info.sample_rate) < kMinRate || int(info.sample_rate) > kMaxRate)
         refusal = DecodeRefusal::BadFormat;
 
     // A claimed length beyond the bound is refused before anything is decoded.
     if (refusal == DecodeRefusal::None) {
         const unsigned claimed = stb_vorbis_stream_length_in_samples(vorbis);
-        if (double(claimed) / info.sample_rate > MAX_SOUND_SECONDS) {
+        if (double(claimed) / info.sample_rate > kMaxSoundSeconds) {
             refusal = DecodeRefusal::TooLong;
         } else if (claimed > 0) {
             out->samples.reserve(
-                size_t(double(claimed) * AUDIO_SAMPLE_RATE / info.sample_rate + 1) * 2);
+                size_t(double(claimed) * kAudioSampleRate / info.sample_rate + 1) * 2);
         }
     }
 
@@ -155,7 +155,7 @@ bool DecodeOggFile(const char *fileName, DecodedSound *out)
     std::vector<float> chunk;
     double seconds = 0;
     if (refusal == DecodeRefusal::None)
-        resampler.Start(info.sample_rate, AUDIO_SAMPLE_RATE, &out->samples);
+        resampler.Start(info.sample_rate, kAudioSampleRate, &out->samples);
     while (refusal == DecodeRefusal::None) {
         int channels = 0;
         float **pcm = nullptr;
@@ -165,7 +165,7 @@ bool DecodeOggFile(const char *fileName, DecodedSound *out)
         ToStereo(pcm, channels, n, chunk.data());
         resampler.Push(chunk.data(), size_t(n));
         seconds += double(n) / info.sample_rate;
-        if (seconds > MAX_SOUND_SECONDS || out->samples.size() / 2 > maxFrames)
+        if (seconds > kMaxSoundSeconds || out->samples.size() / 2 > maxFrames)
             refusal = DecodeRefusal::TooLong;
     }
     if (refusal == DecodeRefusal::None) resampler.Finish();

@@ -94,7 +94,7 @@ bool CreateAlObjects(AlVoice *sound, const std::vector<float> &samples, unsigned
     const ALsizei count = ALsizei(frames);
     if (floatFormat) {
         alBufferData(sound->buffer, AL_FORMAT_STEREO_FLOAT32, samples.data(),
-                     count * 2 * ALsizei(sizeof(float)), ALsizei(rl::AUDIO_SAMPLE_RATE));
+                     count * 2 * ALsizei(sizeof(float)), ALsizei(rl::kAudioSampleRate));
     } else {
         std::vector<short> pcm16(samples.size());
         for (size_t i = 0; i < pcm16.size(); i++) {
@@ -103,7 +103,7 @@ bool CreateAlObjects(AlVoice *sound, const std::vector<float> &samples, unsigned
             pcm16[i] = short(v * 32767.0f);
         }
         alBufferData(sound->buffer, AL_FORMAT_STEREO16, pcm16.data(),
-                     count * 2 * ALsizei(sizeof(short)), ALsizei(rl::AUDIO_SAMPLE_RATE));
+                     count * 2 * ALsizei(sizeof(short)), ALsizei(rl::kAudioSampleRate));
     }
     ALenum error = alGetError();
     if (error == AL_NO_ERROR) {
@@ -149,7 +149,7 @@ class OpenAl final : public rl::AudioBackend {
             rl::ExitWithError("AUDIO: Failed to initialize the audio device: no playback "
                               "device could be opened");
         }
-        const ALCint attributes[] = {ALC_FREQUENCY, ALCint(rl::AUDIO_SAMPLE_RATE), 0};
+        const ALCint attributes[] = {ALC_FREQUENCY, ALCint(rl::kAudioSampleRate), 0};
         context = alcCreateContext(device, attributes);
         if (!context) {
             ALCenum error = alcGetError(device);
@@ -186,7 +186,7 @@ class OpenAl final : public rl::AudioBackend {
                  renderer ? renderer : "?");
         TraceLog(LOG_INFO, "AUDIO: Mixing at %d Hz; sounds play as stereo %s at %u Hz",
                  int(frequency), floatFormat ? "32-bit float" : "16-bit integer",
-                 rl::AUDIO_SAMPLE_RATE);
+                 rl::kAudioSampleRate);
     }
 
     void Close() override { CloseDevice(); }

@@ -15,12 +15,12 @@ namespace rl {
 
 namespace {
 
-constexpr int ZERO_CROSSINGS = 32;  // kernel half-width, in zero crossings of the sinc
-constexpr int KERNEL_STEPS = 512;   // table entries per zero crossing
-constexpr double KAISER_BETA = 8.6; // about 90 dB stop-band attenuation
+constexpr int kZeroCrossings = 32;  // kernel half-width, in zero crossings of the sinc
+constexpr int kKernelSteps = 512;   // table entries per zero crossing
+constexpr double kKaiserBeta = 8.6; // about 90 dB stop-band attenuation
 // Cutoff as a fraction of the lower Nyquist: with this kernel the transition band is
 // about 17 % of the cutoff wide, so the stop band begins just below the lower Nyquist.
-constexpr double PASS_FRACTION = 0.9;
+constexpr double kPassFraction = 0.9;
 constexpr size_t COMPACT_FRAMES = 16384; // drop consumed input once this much piles up
 
 double BesselI0(double x)
@@ -35,22 +35,22 @@ double BesselI0(double x)
     return sum;
 }
 
-// sinc(x) * kaiser(x / ZERO_CROSSINGS) for x = i / KERNEL_STEPS, with one extra zero
+// sinc(x) * kaiser(x / kZeroCrossings) for x = i / kKernelSteps, with one extra zero
 // entry so interpolation at the last step stays in the table.
 struct KernelTable {
-    float values[ZERO_CROSSINGS * KERNEL_STEPS + 2];
+    float values[kZeroCrossings * kKernelSteps + 2];
     KernelTable()
     {
-        const double norm = BesselI0(KAISER_BETA);
-        for (int i = 0; i <= ZERO_CROSSINGS * KERNEL_STEPS; i++) {
-            double x = double(i) / KERNEL_STEPS;
+        const double norm = BesselI0(kKaiserBeta);
+        for (int i = 0; i <= kZeroCrossings * kKernelSteps; i++) {
+            double x = double(i) / kKernelSteps;
             double sinc = i == 0 ? 1.0 : std::sin(M_PI * x) / (M_PI * x);
-            double r = x / ZERO_CROSSINGS;
-            double window = BesselI0(KAISER_BETA * std::sqrt(std::max(0.0, 1 - r * r))) / norm;
+            double r = x / kZeroCrossings;
+            double window = BesselI0(kKaiserBeta * std::sqrt(std::max(0.0, 1 - r * r))) / norm;
             values[i] = float(sinc * window);
         }
-        values[ZERO_CROSSINGS * KERNEL_STEPS] = 0;
-        values[ZERO_CROSSINGS * KERNEL_STEPS + 1] = 0;
+        values[kZeroCrossings * kKernelSteps] = 0;
+        values[kZeroCrossings * kKernelSteps + 1] = 0;
     }
 };
 
@@ -63,8 +63,8 @@ const KernelTable &Kernel()
 // The kernel at distance x (in zero crossings); 0 beyond its support.
 inline double KernelAt(const KernelTable &k, double x)
 {
-    x = std::fabs(x) * KERNEL_STEPS;
-    if (x >= ZERO_CROSSINGS * KERNEL_STEPS) return 0;
+    x = std::fabs(x) * kKernelSteps;
+    if (x >= kZeroCrossings * kKernelSteps) return 0;
     int i = int(x);
     double f = x - i;
     return k.values[i] + f * (k.values[i + 1] - k.values[i]);
@@ -81,8 +81,8 @@ void StereoResampler::Start(unsigned inRate, unsigned outRate, std::vector<float
     base_ = 0;
     inFrames_ = 0;
     next_ = 0;
-    cutoff_ = PASS_FRACTION * std::min(1.0, double(outRate) / double(inRate));
-    halfWidth_ = (long long)std::ceil(ZERO_CROSSINGS / cutoff_);
+    cutoff_ = kPassFraction * std::min(1.0, double(outRate) / double(inRate));
+    halfWidth_ = (long long)std::ceil(kZeroCrossings / cutoff_);
     Kernel(); // build the table now rather than inside the first conversion
 }
 

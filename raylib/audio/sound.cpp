@@ -76,14 +76,14 @@ Sound LoadSound(const char *fileName)
     loadedSounds = data;
 
     sound.sampleCount = frames * 2;
-    sound.stream.sampleRate = rl::AUDIO_SAMPLE_RATE;
+    sound.stream.sampleRate = rl::kAudioSampleRate;
     sound.stream.sampleSize = deviceOpen ? backend->SampleBits() : 32;
     sound.stream.channels = 2;
     sound.stream.buffer = data;
     TraceLog(LOG_INFO,
              "SOUND: [%s] Sound loaded successfully: %.2f s, played as %u Hz %u-bit stereo "
              "(file: %ld Hz, %d channel(s))",
-             fileName, double(frames) / rl::AUDIO_SAMPLE_RATE, sound.stream.sampleRate,
+             fileName, double(frames) / rl::kAudioSampleRate, sound.stream.sampleRate,
              sound.stream.sampleSize, decoded.fileRate, decoded.fileChannels);
     return sound;
 }

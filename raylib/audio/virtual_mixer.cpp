@@ -33,7 +33,7 @@ class Mixer final : public rl::AudioBackend {
     void Open() override
     {
         TraceLog(LOG_INFO, "AUDIO: Virtual device: sounds are mixed offline, %u Hz stereo float",
-                 rl::AUDIO_SAMPLE_RATE);
+                 rl::kAudioSampleRate);
     }
 
     void Close() override

@@ -1,13 +1,14 @@
-// capture.h - the capture room: the frame readback hook, the F12 screenshot and the
-// Ctrl+F12 GIF recorder. core.cpp calls the first four; the rest is the room's own.
+// capture.h - the capture room as core.cpp sees it: the frame readback hook, the F12
+// screenshot and the Ctrl+F12 GIF recorder (capture.cpp; the files themselves are
+// capture_files.h's).
 #ifndef RAYLIB_CAPTURE_CAPTURE_H
 #define RAYLIB_CAPTURE_CAPTURE_H
 
+#include "capture/capture_files.h"
 #include "raylib.h"
 
 namespace rl {
 
-// ---- capture_keys.cpp --------------------------------------------------------------
 void StartCapture(int width, int height);
 // Finishes and saves a recording that is still open, and frees the buffers.
 void StopCapture();
@@ -18,26 +19,6 @@ void StopCapture();
 void CaptureFrame(double frameTime);
 // Called by EndDrawing after polling events, when F12 was pressed this frame.
 void HandleCaptureKey(bool controlDown);
-
-// ---- screenshot.cpp ----------------------------------------------------------------
-// Saves rgba as the next free screenshotNNN.png in the working directory; logs INFO
-// with the name, or a WARNING when it cannot be written.
-bool TakeScreenshot(const unsigned char *rgba, int width, int height);
-
-// ---- gif_recorder.cpp --------------------------------------------------------------
-// Opens a recording into the working directory (WARNING and false if it cannot).
-bool StartGifRecording(int width, int height);
-// Ends the recording; a worker finishes and names the file in the background.
-void StopGifRecording();
-bool IsGifRecording();
-// Called once per frame with its timestamp: true when the recorder takes this
-// frame, which must then be handed over with PutGifFrame.
-bool GifFrameWanted(double frameTime);
-void PutGifFrame(const unsigned char *rgba);
-// Waits until a stopped recording's file is finished.
-void FinishGifRecorder();
-// Stops and finishes any recording and frees the recorder's buffers.
-void ReleaseGifRecorder();
 
 } // namespace rl
 

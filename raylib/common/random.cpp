@@ -4,7 +4,7 @@
 #include <chrono>
 #include <cstdint>
 
-#include "common.h"
+#include "common/random.h"
 
 namespace rl {
 namespace {
@@ -43,17 +43,14 @@ void SeedRandomFromClock()
     SeedRandom(uint64_t(nanos), kDefaultSequence);
 }
 
-} // namespace rl
-
-void SetRandomSeed(unsigned int seed)
+void SeedRandom(unsigned long long seed)
 {
-    rl::SeedRandom(seed, rl::kDefaultSequence);
+    SeedRandom(seed, kDefaultSequence);
 }
 
-// A value in [min, max], both ends included; the bounds are swapped when min > max.
 // Draws outside the largest multiple of the range's size are rejected, so every
 // value is equally likely.
-int GetRandomValue(int min, int max)
+int RandomValueBetween(int min, int max)
 {
     if (min > max) {
         int swap = min;
@@ -61,11 +58,13 @@ int GetRandomValue(int min, int max)
         max = swap;
     }
     uint64_t span = uint64_t(int64_t(max) - int64_t(min)) + 1u;
-    if (span > 0xffffffffULL) return int(int64_t(min) + int64_t(rl::NextRandom32()));
+    if (span > 0xffffffffULL) return int(int64_t(min) + int64_t(NextRandom32()));
 
     uint32_t range = uint32_t(span);
     uint32_t threshold = uint32_t(-range) % range; // 2^32 mod range
-    uint32_t draw = rl::NextRandom32();
-    while (draw < threshold) draw = rl::NextRandom32();
+    uint32_t draw = NextRandom32();
+    while (draw < threshold) draw = NextRandom32();
     return int(int64_t(min) + int64_t(draw % range));
 }
+
+} // namespace rl

@@ -4,6 +4,7 @@
 #define RAYLIB_GFX_GFX_H
 
 #include "raylib.h"
+#include "raylib_tools.h"
 
 namespace rl {
 
@@ -12,33 +13,34 @@ namespace rl {
 // false when the context cannot serve (the caller ends the process).
 bool StartRenderer(unsigned int windowFramebuffer, int width, int height);
 void StopRenderer();
-// true between a successful StartRenderer and StopRenderer.
-bool RendererReady();
+// RendererReady and FinishRenderTexture, and the image limits, are the tools
+// interface's (raylib_tools.h).
+
 // The "GL: OpenGL device information" lines.
 void LogRendererInfo();
 const char *RendererVersion();
 // What the renderer needs of the context: "OpenGL 3.3 core", or OpenGL ES 3.0 in a browser.
 const char *RequiredContext();
 
-// BeginDrawing and EndDrawing: the frame's start, and its last flush.
+// BeginDrawing and EndDrawing: the frame's start on the window, and the replay of
+// what it recorded (gfx/command_list.h).
 void BeginFrame();
 void EndFrame();
 
-// While set, the drawing calls, clears and texture and shader modes do nothing.
+// The texture and shader modes: where the drawing calls that follow go, and with
+// which program (0: the default one).
+void SetWindowTarget();
+void SetRenderTextureTarget(const RenderTexture2D &target);
+void SetDrawProgram(unsigned int program);
+
+// While set, the drawing calls, clears and texture and shader modes do nothing;
+// what is recorded is drawn first.
 void SkipDrawing(bool skipped);
+bool DrawingSkipped();
 
 // Reads the window's frame into rgba (width × height × 4 bytes), rows from the top,
-// alpha forced to 255. Draws pending quads first; allocates nothing.
+// alpha forced to 255. Draws what is recorded first; allocates nothing.
 void ReadFramePixels(unsigned char *rgba);
-
-// Draws whatever a render texture's passes still hold back (gfx/held_pass.h), so that
-// its pixels can be read straight from GL. The drawing calls do this themselves; a
-// reader outside them (a test looking into a render texture) calls it first.
-void FinishRenderTexture(unsigned int fbo);
-
-// The largest image LoadImage accepts.
-constexpr int MAX_IMAGE_SIDE = 16384;
-constexpr long long MAX_IMAGE_PIXELS = 64ll * 1024 * 1024;
 
 } // namespace rl
 

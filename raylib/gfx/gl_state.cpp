@@ -11,19 +11,22 @@ namespace {
 
 constexpr unsigned int kUnknown = ~0u; // a binding not known to the record
 
-unsigned int boundTexture = kUnknown;
-unsigned int boundProgram = kUnknown;
-unsigned int boundFramebuffer = kUnknown;
-int viewportWidth = -1, viewportHeight = -1;
-int blending = -1; // 1 on, 0 off, -1 not known
-int scissor[4] = {0, 0, 0, 0};
-bool scissorOn = false;
-RenderStats stats{};
+// Texture names are small integers handed out from 1; names past the sets are simply
+// never taken for opaque or for a render texture's.
+constexpr size_t kTrackedNames = 4096;
 
-// Texture names are small integers handed out from 1; names past the set are simply
-// never taken for opaque.
-constexpr size_t kOpaqueNames = 4096;
-std::bitset<kOpaqueNames> opaqueTextures;
+struct GlState {
+    unsigned int boundTexture = kUnknown;
+    unsigned int boundProgram = kUnknown;
+    unsigned int boundFramebuffer = kUnknown;
+    int viewportWidth = -1, viewportHeight = -1;
+    int blending = -1; // 1 on, 0 off, -1 not known
+    int scissor[4] = {0, 0, 0, 0};
+    bool scissorOn = false;
+    RenderStats stats{};
+    std::bitset<kTrackedNames> opaqueTextures;
+    std::bitset<kTrackedNames> renderTextures;
+} glState;
 
 bool AllOpaque(const unsigned char *rgba, size_t pixels)
 {
@@ -36,115 +39,124 @@ bool AllOpaque(const unsigned char *rgba, size_t pixels)
 
 void ResetState()
 {
-    boundTexture = boundProgram = boundFramebuffer = kUnknown;
-    viewportWidth = viewportHeight = -1;
-    blending = -1;
-    scissorOn = false;
-    for (int &value : scissor) value = -1;
-    opaqueTextures.reset();
-    stats = RenderStats{};
+    glState.boundTexture = glState.boundProgram = glState.boundFramebuffer = kUnknown;
+    glState.viewportWidth = glState.viewportHeight = -1;
+    glState.blending = -1;
+    glState.scissorOn = false;
+    for (int &value : glState.scissor) value = -1;
+    glState.opaqueTextures.reset();
+    glState.renderTextures.reset();
+    glState.stats = RenderStats{};
 }
 
 void BindTexture(unsigned int id)
 {
-    if (id == boundTexture) return;
+    if (id == glState.boundTexture) return;
     glBindTexture(GL_TEXTURE_2D, id);
-    boundTexture = id;
-    stats.stateChanges++;
+    glState.boundTexture = id;
+    glState.stats.stateChanges++;
 }
 
 void UseProgram(unsigned int id)
 {
-    if (id == boundProgram) return;
+    if (id == glState.boundProgram) return;
     glUseProgram(id);
-    boundProgram = id;
-    stats.stateChanges++;
+    glState.boundProgram = id;
+    glState.stats.stateChanges++;
 }
 
 void BindFramebuffer(unsigned int fbo)
 {
-    if (fbo == boundFramebuffer) return;
+    if (fbo == glState.boundFramebuffer) return;
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    boundFramebuffer = fbo;
-    stats.stateChanges++;
+    glState.boundFramebuffer = fbo;
+    glState.stats.stateChanges++;
 }
 
 unsigned int BoundFramebuffer()
 {
-    return boundFramebuffer;
+    return glState.boundFramebuffer;
 }
 
 void SetViewport(int width, int height)
 {
-    if (width == viewportWidth && height == viewportHeight) return;
+    if (width == glState.viewportWidth && height == glState.viewportHeight) return;
     glViewport(0, 0, width, height);
-    viewportWidth = width;
-    viewportHeight = height;
-    stats.stateChanges++;
+    glState.viewportWidth = width;
+    glState.viewportHeight = height;
+    glState.stats.stateChanges++;
 }
 
 void SetBlending(bool enabled)
 {
-    if (int(enabled) == blending) return;
+    if (int(enabled) == glState.blending) return;
     if (enabled)
         glEnable(GL_BLEND);
     else
         glDisable(GL_BLEND);
-    blending = int(enabled);
-    stats.stateChanges++;
+    glState.blending = int(enabled);
+    glState.stats.stateChanges++;
 }
 
 void SetScissor(int x, int y, int width, int height)
 {
-    if (!scissorOn) {
+    if (!glState.scissorOn) {
         glEnable(GL_SCISSOR_TEST);
-        scissorOn = true;
-        stats.stateChanges++;
+        glState.scissorOn = true;
+        glState.stats.stateChanges++;
     }
-    if (scissor[0] == x && scissor[1] == y && scissor[2] == width && scissor[3] == height) return;
+    if (glState.scissor[0] == x && glState.scissor[1] == y && glState.scissor[2] == width && glState.scissor[3] == height) return;
     glScissor(x, y, width, height);
-    scissor[0] = x, scissor[1] = y, scissor[2] = width, scissor[3] = height;
-    stats.stateChanges++;
+    glState.scissor[0] = x, glState.scissor[1] = y, glState.scissor[2] = width, glState.scissor[3] = height;
+    glState.stats.stateChanges++;
 }
 
 void ClearScissor()
 {
-    if (!scissorOn) return;
+    if (!glState.scissorOn) return;
     glDisable(GL_SCISSOR_TEST);
-    scissorOn = false;
-    stats.stateChanges++;
+    glState.scissorOn = false;
+    glState.stats.stateChanges++;
 }
 
-void ClearColor(Color color)
+void Clear(Color color)
 {
     glClearColor(color.r / 255.0f, color.g / 255.0f, color.b / 255.0f, color.a / 255.0f);
     glClear(GL_COLOR_BUFFER_BIT);
-    if (scissorOn) {
-        stats.clearedPixels += (unsigned long long)scissor[2] * (unsigned long long)scissor[3];
-    } else if (viewportWidth > 0 && viewportHeight > 0) {
-        stats.clearedPixels += (unsigned long long)viewportWidth * (unsigned long long)viewportHeight;
+    if (glState.scissorOn) {
+        glState.stats.clearedPixels += (unsigned long long)glState.scissor[2] * (unsigned long long)glState.scissor[3];
+    } else if (glState.viewportWidth > 0 && glState.viewportHeight > 0) {
+        glState.stats.clearedPixels += (unsigned long long)glState.viewportWidth * (unsigned long long)glState.viewportHeight;
     }
 }
 
 void ForgetTexture(unsigned int id)
 {
-    if (boundTexture == id) boundTexture = kUnknown;
-    if (id < kOpaqueNames) opaqueTextures[id] = false;
+    if (glState.boundTexture == id) glState.boundTexture = kUnknown;
+    if (id < kTrackedNames) {
+        glState.opaqueTextures[id] = false;
+        glState.renderTextures[id] = false;
+    }
 }
 
 bool IsOpaqueTexture(unsigned int id)
 {
-    return id < kOpaqueNames && opaqueTextures[id];
+    return id < kTrackedNames && glState.opaqueTextures[id];
+}
+
+bool IsRenderTexture(unsigned int id)
+{
+    return id < kTrackedNames && glState.renderTextures[id];
 }
 
 void ForgetFramebuffer(unsigned int fbo)
 {
-    if (boundFramebuffer == fbo) boundFramebuffer = kUnknown;
+    if (glState.boundFramebuffer == fbo) glState.boundFramebuffer = kUnknown;
 }
 
 void ReleaseProgram(unsigned int id, unsigned int fallback)
 {
-    if (boundProgram == id) UseProgram(fallback);
+    if (glState.boundProgram == id) UseProgram(fallback);
 }
 
 unsigned int CreateTextureRGBA8(int width, int height, const void *rgba)
@@ -171,15 +183,17 @@ unsigned int CreateTextureRGBA8(int width, int height, const void *rgba)
         ForgetTexture(id);
         return 0;
     }
-    if (id < kOpaqueNames)
-        opaqueTextures[id] =
+    if (id < kTrackedNames) {
+        glState.opaqueTextures[id] =
             rgba && AllOpaque(static_cast<const unsigned char *>(rgba), size_t(width) * height);
+        glState.renderTextures[id] = rgba == nullptr;
+    }
     return id;
 }
 
 RenderStats &Stats()
 {
-    return stats;
+    return glState.stats;
 }
 
 } // namespace rl::gl

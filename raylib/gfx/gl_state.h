@@ -25,9 +25,9 @@ void SetBlending(bool enabled);
 // from the bottom), or lifts the limit.
 void SetScissor(int x, int y, int width, int height);
 void ClearScissor();
-// Clears the colour of the bound framebuffer, within the scissor if one is set, and
+// Clears the bound framebuffer to a colour, within the scissor if one is set, and
 // counts the pixels cleared.
-void ClearColor(Color color);
+void Clear(Color color);
 // The framebuffer bound now; ~0u when not known.
 unsigned int BoundFramebuffer();
 
@@ -45,6 +45,9 @@ unsigned int CreateTextureRGBA8(int width, int height, const void *rgba);
 // true for a texture CreateTextureRGBA8 made from pixels that all have alpha 255, until
 // ForgetTexture. Textures made without pixels (render textures) are not opaque.
 bool IsOpaqueTexture(unsigned int id);
+// true for a texture CreateTextureRGBA8 made without pixels (a render texture's),
+// until ForgetTexture.
+bool IsRenderTexture(unsigned int id);
 
 RenderStats &Stats();
 

@@ -1,4 +1,6 @@
-// glsl_es.cpp - GLSL 3.30 sources as GLSL ES 3.00, for WebGL 2.
+// glsl_es.cpp - the browser's shaders: GLSL 3.30 sources as GLSL ES 3.00 for WebGL 2,
+// and everything that makes the browser's pixels llvmpipe's, which the desktop's
+// frames come from: the blending (below) and the default shader's vertex snap.
 //
 // The two languages agree on everything the layer's and the assets' shaders use, so
 // the "#version 330" line becomes "#version 300 es" with a default precision. highp
@@ -16,6 +18,11 @@
 #include "gfx/glsl_es.h"
 
 #include <cctype>
+
+#if defined(__EMSCRIPTEN__)
+#include "gfx/gl.h"
+#include "gfx/programs.h"
+#endif
 
 namespace rl {
 namespace {
@@ -75,6 +82,62 @@ void main()
 )";
 
 } // namespace
+
+#if defined(__EMSCRIPTEN__)
+// In the browser the default shader puts each vertex where Mesa's llvmpipe, which
+// makes the desktop's frames, would put it. llvmpipe snaps vertices to 1/256 px;
+// Chromium's software WebGL (SwiftShader) snaps them to 1/16 px, so an edge up to
+// 1/32 px beside a pixel centre would land on it and the texels would shift with it.
+// Here each vertex is snapped to the 1/16 px grid first, 15/512 px further on, which
+// puts the edge on the same side of every pixel centre as llvmpipe's (both cover a
+// centre c from a left edge at x exactly when x < c + 1/512), and fragSnapShift says
+// how far that is from llvmpipe's place. The fragment shader samples the texture
+// where llvmpipe's quad has this pixel, so it takes llvmpipe's texel too (pixel y
+// runs down, window y up).
+// What is left differs only where llvmpipe itself snaps an edge onto a pixel centre
+// and its own rounding picks the texel. On a GPU, edges move by at most 1/32 px.
+const char *const kDefaultVertexSource = R"(#version 330
+in vec3 vertexPosition;
+in vec2 vertexTexCoord;
+in vec4 vertexColor;
+out vec2 fragTexCoord;
+out vec4 fragColor;
+out vec2 fragSnapShift;
+uniform mat4 mvp;
+void main()
+{
+    vec2 reference = floor(vertexPosition.xy * 256.0 + 0.5) / 256.0;
+    vec2 snapped = floor((vertexPosition.xy + 15.0 / 512.0) * 16.0 + 0.5) / 16.0;
+    fragSnapShift = snapped - reference;
+    fragTexCoord = vertexTexCoord;
+    fragColor = vertexColor;
+    gl_Position = mvp * vec4(snapped, vertexPosition.z, 1.0);
+}
+)";
+
+const char *const kDefaultFragmentSource = R"(#version 330
+in vec2 fragTexCoord;
+in vec4 fragColor;
+in vec2 fragSnapShift;
+uniform sampler2D texture0;
+uniform vec4 colDiffuse;
+out vec4 finalColor;
+void main()
+{
+    vec2 uv = fragTexCoord + dFdx(fragTexCoord) * fragSnapShift.x -
+              dFdy(fragTexCoord) * fragSnapShift.y;
+    vec4 texelColor = texture(texture0, uv);
+    finalColor = texelColor * colDiffuse * fragColor;
+}
+)";
+
+void UseLlvmpipeBlending()
+{
+    // Fragment colours leave premultiplied (kBlendWrapper): the same result as the
+    // desktop's glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA).
+    glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
+#endif
 
 std::string ToGlslEs(const std::string &source, bool fragment)
 {

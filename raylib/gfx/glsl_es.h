@@ -1,4 +1,5 @@
-// glsl_es.h - GLSL 3.30 sources as GLSL ES 3.00, for the browser's WebGL 2.
+// glsl_es.h - the browser's shaders and blending, made to give llvmpipe's pixels
+// (glsl_es.cpp); the default shader's browser sources are defined there too.
 #ifndef RAYLIB_GFX_GLSL_ES_H
 #define RAYLIB_GFX_GLSL_ES_H
 
@@ -12,6 +13,12 @@ namespace rl {
 // other version come back unchanged. The browser build compiles every stage
 // through it; the desktop build only tests it.
 std::string ToGlslEs(const std::string &source, bool fragment);
+
+#if defined(__EMSCRIPTEN__)
+// Sets the blend function that, with the wrapped fragment shaders, blends as Mesa's
+// llvmpipe does.
+void UseLlvmpipeBlending();
+#endif
 
 } // namespace rl
 

@@ -12,8 +12,8 @@ namespace {
 
 bool SizeAllowed(long long width, long long height)
 {
-    return width > 0 && height > 0 && width <= rl::MAX_IMAGE_SIDE && height <= rl::MAX_IMAGE_SIDE &&
-           width * height <= rl::MAX_IMAGE_PIXELS;
+    return width > 0 && height > 0 && width <= rl::kMaxImageSide && height <= rl::kMaxImageSide &&
+           width * height <= rl::kMaxImagePixels;
 }
 
 // Source over destination in 1/256 steps, alpha blended like the colours. src.a + 1
@@ -62,7 +62,7 @@ Image LoadImage(const char *fileName)
         TraceLog(
             LOG_WARNING,
             "IMAGE: [%s] Image of %d x %d pixels is too large (limit %d per side, %lld pixels)",
-            fileName, width, height, rl::MAX_IMAGE_SIDE, rl::MAX_IMAGE_PIXELS);
+            fileName, width, height, rl::kMaxImageSide, rl::kMaxImagePixels);
         return image;
     }
     unsigned char *pixels = stbi_load(fileName, &width, &height, &channels, 4);

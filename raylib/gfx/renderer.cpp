@@ -4,12 +4,15 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "gfx/batch.h"
+#include "gfx/command_list.h"
 #include "gfx/gfx.h"
 #include "gfx/gl.h"
 #include "gfx/gl_state.h"
-#include "gfx/held_pass.h"
 #include "gfx/programs.h"
+#include "gfx/vertex_stream.h"
+#if defined(__EMSCRIPTEN__)
+#include "gfx/glsl_es.h"
+#endif
 
 #ifndef GL_PACK_INVERT_MESA
 #define GL_PACK_INVERT_MESA 0x8758 // GL_MESA_pack_invert, where the headers lack it
@@ -18,11 +21,29 @@
 namespace rl {
 namespace {
 
-bool ready = false;
-unsigned int windowFbo = 0;
-int frameWidth = 0, frameHeight = 0;
-unsigned char *rowBuffer = nullptr; // one row, for flipping the read-back frame
-bool packInvert = false;            // GL_MESA_pack_invert: the driver flips read-backs
+struct Renderer {
+    bool ready = false;
+    bool drawingSkipped = false; // SetDrawingSkipped
+    unsigned int windowFramebuffer = 0;
+    int frameWidth = 0, frameHeight = 0;
+    unsigned char *rowBuffer = nullptr; // one row, for flipping the read-back frame
+    bool packInvert = false;            // GL_MESA_pack_invert: the driver flips read-backs
+} renderer;
+
+// The fixed draw state, set once for the life of the context.
+void SetFixedState()
+{
+    glActiveTexture(GL_TEXTURE0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE); // mirrored and rotated quads turn their winding
+#if defined(__EMSCRIPTEN__)
+    UseLlvmpipeBlending();
+#else
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA); // alpha blends like the colours
+#endif
+}
 
 const char *GlString(GLenum name)
 {
@@ -86,71 +107,79 @@ const char *RequiredContext()
 
 bool StartRenderer(unsigned int windowFramebuffer, int width, int height)
 {
-    if (ready) return true;
+    if (renderer.ready) return true;
     if (width <= 0 || height <= 0 || !CheckContext()) return false;
-    rowBuffer = static_cast<unsigned char *>(std::malloc(size_t(width) * 4));
-    if (!rowBuffer) return false;
-    windowFbo = windowFramebuffer;
+    renderer.rowBuffer = static_cast<unsigned char *>(std::malloc(size_t(width) * 4));
+    if (!renderer.rowBuffer) return false;
+    renderer.windowFramebuffer = windowFramebuffer;
 #if !defined(__EMSCRIPTEN__)
-    packInvert = epoxy_has_gl_extension("GL_MESA_pack_invert");
+    renderer.packInvert = epoxy_has_gl_extension("GL_MESA_pack_invert");
 #endif
-    frameWidth = width;
-    frameHeight = height;
+    renderer.frameWidth = width;
+    renderer.frameHeight = height;
 
     gl::ResetState();
-    if (!StartPrograms() || !StartBatch(windowFramebuffer, width, height)) {
+    SetFixedState();
+    if (!StartPrograms() || !StartVertexStream() ||
+        !StartCommandList(windowFramebuffer, width, height)) {
         StopRenderer();
         return false;
     }
     gl::Stats() = RenderStats{}; // the counters start with the first frame
-    ready = true;
+    renderer.ready = true;
     return true;
 }
 
 void StopRenderer()
 {
-    ready = false;
-    StopBatch();
+    renderer.ready = false;
+    StopCommandList();
+    StopVertexStream();
     StopPrograms();
-    std::free(rowBuffer);
-    rowBuffer = nullptr;
+    std::free(renderer.rowBuffer);
+    renderer.rowBuffer = nullptr;
 }
 
 bool RendererReady()
 {
-    return ready;
+    return renderer.ready;
 }
 
 void BeginFrame()
 {
-    BeginWindowTarget();
+    if (renderer.ready) SetWindowTarget();
 }
 
 void EndFrame()
 {
-    FlushBatch();
+    ReplayCommands();
     gl::Stats().frames++;
 }
 
-void FinishRenderTexture(unsigned int fbo)
+void FinishRenderTexture(unsigned int framebuffer)
 {
-    if (!ready || fbo == 0 || HeldPassFramebuffer() != fbo) return;
-    FlushBatch();
-    CompleteHeldPass();
+    if (renderer.ready && framebuffer != 0) FinishHeldCommands(framebuffer);
 }
 
 void SkipDrawing(bool skipped)
 {
-    SkipBatchDrawing(skipped);
+    ReplayCommands();
+    renderer.drawingSkipped = skipped;
+}
+
+bool DrawingSkipped()
+{
+    return renderer.drawingSkipped;
 }
 
 void ReadFramePixels(unsigned char *rgba)
 {
-    if (!ready || !rgba) return;
-    FlushBatch();
-    const int w = frameWidth, h = frameHeight;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, windowFbo);
-    glReadBuffer(windowFbo == 0 ? GL_BACK : GL_COLOR_ATTACHMENT0);
+    if (!renderer.ready || !rgba) return;
+    ReplayCommands();
+    const int w = renderer.frameWidth, h = renderer.frameHeight;
+    const bool packInvert = renderer.packInvert;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, renderer.windowFramebuffer);
+    glReadBuffer(renderer.windowFramebuffer == 0 ? GL_BACK : GL_COLOR_ATTACHMENT0);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     // GL rows come bottom-up; where the driver can, it writes them top-down itself.
     if (packInvert) glPixelStorei(GL_PACK_INVERT_MESA, GL_TRUE);
@@ -164,9 +193,9 @@ void ReadFramePixels(unsigned char *rgba)
         for (int y = 0; y < h / 2; y++) {
             unsigned char *top = rgba + size_t(y) * stride;
             unsigned char *bottom = rgba + size_t(h - 1 - y) * stride;
-            std::memcpy(rowBuffer, top, stride);
+            std::memcpy(renderer.rowBuffer, top, stride);
             std::memcpy(top, bottom, stride);
-            std::memcpy(bottom, rowBuffer, stride);
+            std::memcpy(bottom, renderer.rowBuffer, stride);
         }
     }
     // Alpha to 255 a whole pixel at a time: the compiler vectorises this, where a loop

@@ -4,7 +4,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "gfx/batch.h"
+#include "gfx/command_list.h"
+#include "gfx/fragment_reads.h"
 #include "gfx/gfx.h"
 #include "gfx/gl.h"
 #include "gfx/programs.h"
@@ -34,15 +35,14 @@ bool ReadTextFile(const char *fileName, std::string *text)
 
 Shader LoadShader(const char *vsFileName, const char *fsFileName)
 {
-    using namespace rl;
-    Shader fallback = DefaultShader();
-    if (!RendererReady() || fallback.id == 0) {
+    const Shader fallback = rl::DefaultShader();
+    if (!rl::RendererReady() || fallback.id == 0) {
         TraceLog(LOG_WARNING, "SHADER: Cannot load shaders without a window");
         return fallback;
     }
 
-    std::string vsText = kDefaultVertexSource;
-    std::string fsText = kDefaultFragmentSource;
+    std::string vsText = rl::kDefaultVertexSource;
+    std::string fsText = rl::kDefaultFragmentSource;
     if (vsFileName && !ReadTextFile(vsFileName, &vsText)) {
         TraceLog(LOG_WARNING, "SHADER: [%s] Failed to read vertex shader file", vsFileName);
         return fallback;
@@ -59,19 +59,19 @@ Shader LoadShader(const char *vsFileName, const char *fsFileName)
     if (fsFileName) files += fsFileName;
     if (files.empty()) files = "default sources";
 
-    BuildStage failed;
+    rl::BuildStage failed;
     std::string log;
-    unsigned int program = BuildProgram(vsText.c_str(), fsText.c_str(), &failed, &log);
+    unsigned int program = rl::BuildProgram(vsText.c_str(), fsText.c_str(), &failed, &log);
     if (!program) {
-        const char *culprit = failed == BuildStage::Vertex ? vsFileName : fsFileName;
-        if (failed == BuildStage::Link || !culprit) culprit = files.c_str();
+        const char *culprit = failed == rl::BuildStage::Vertex ? vsFileName : fsFileName;
+        if (failed == rl::BuildStage::Link || !culprit) culprit = files.c_str();
         TraceLog(LOG_WARNING, "SHADER: [%s] %s, using the default shader: %s", culprit,
-                 BuildStageText(failed), log.c_str());
+                 rl::BuildStageText(failed), log.c_str());
         return fallback;
     }
-    int *locs = static_cast<int *>(std::malloc(sizeof(int) * SHADER_LOC_COUNT));
-    if (!locs || !RecordProgram(program, vsFileName == nullptr,
-                                FragmentSourceSamplesAtTexCoord(fsText.c_str()))) {
+    int *locs = static_cast<int *>(std::malloc(sizeof(int) * rl::kShaderLocCount));
+    if (!locs || !rl::RecordProgram(program, vsFileName == nullptr,
+                                rl::FragmentSourceSamplesAtTexCoord(fsText.c_str()))) {
         std::free(locs);
         glDeleteProgram(program);
         if (locs)
@@ -79,17 +79,16 @@ Shader LoadShader(const char *vsFileName, const char *fsFileName)
                      files.c_str());
         return fallback;
     }
-    FillLocations(program, locs);
+    rl::CopyLocations(program, locs);
     TraceLog(LOG_INFO, "SHADER: [ID %u] Shader loaded successfully (%s)", program, files.c_str());
     return Shader{program, locs};
 }
 
 void UnloadShader(Shader shader)
 {
-    using namespace rl;
-    if (!IsRecordedProgram(shader.id)) return; // the default one, not ours, or unloaded already
-    ReleaseProgramFromBatch(shader.id);
-    DeleteProgram(shader.id);
-    if (shader.locs != DefaultShader().locs) std::free(shader.locs);
+    if (!rl::IsRecordedProgram(shader.id)) return; // the default one, not ours, or unloaded already
+    rl::ReleaseProgramFromCommands(shader.id);
+    rl::DeleteProgram(shader.id);
+    if (shader.locs != rl::DefaultShader().locs) std::free(shader.locs);
     TraceLog(LOG_INFO, "SHADER: [ID %u] Shader unloaded", shader.id);
 }

@@ -3,8 +3,8 @@
 // Every texture is GL_RGBA8 with one level, nearest filtering and repeat wrapping.
 // A render texture is a framebuffer with such a colour texture and a 24-bit depth
 // renderbuffer; it starts out transparent black and keeps its pixels until drawn over.
-// Deleting one first lets the batcher draw the quads that still use it.
-#include "gfx/batch.h"
+// Deleting one first draws the recorded commands that still use it.
+#include "gfx/command_list.h"
 #include "gfx/gfx.h"
 #include "gfx/gl.h"
 #include "gfx/gl_state.h"
@@ -53,7 +53,7 @@ Texture2D LoadTextureFromImage(Image image)
 void UnloadTexture(Texture2D texture)
 {
     if (texture.id == 0 || !rl::RendererReady()) return;
-    rl::ReleaseTextureFromBatch(texture.id);
+    rl::ReleaseTextureFromCommands(texture.id);
     glDeleteTextures(1, &texture.id);
     rl::gl::ForgetTexture(texture.id);
     TraceLog(LOG_INFO, "TEXTURE: [ID %u] Texture unloaded", texture.id);
@@ -115,8 +115,8 @@ RenderTexture2D LoadRenderTexture(int width, int height)
 void UnloadRenderTexture(RenderTexture2D target)
 {
     if (target.id == 0 || !rl::RendererReady()) return;
-    rl::ReleaseFramebufferFromBatch(target.id);
-    rl::ReleaseTextureFromBatch(target.texture.id);
+    rl::ReleaseFramebufferFromCommands(target.id);
+    rl::ReleaseTextureFromCommands(target.texture.id);
     glDeleteTextures(1, &target.texture.id);
     glDeleteRenderbuffers(1, &target.depth.id);
     glDeleteFramebuffers(1, &target.id);

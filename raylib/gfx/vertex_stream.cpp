@@ -10,11 +10,13 @@
 namespace rl {
 namespace {
 
-constexpr int kMaxVertices = MAX_STREAM_QUADS * 4;
+constexpr int kMaxVertices = kMaxStreamQuads * 4;
 constexpr GLsizeiptr kBufferBytes = GLsizeiptr(kMaxVertices) * GLsizeiptr(sizeof(Vertex));
 
-unsigned int vao = 0, vbo = 0, ibo = 0;
-int cursor = 0; // vertices written since the buffer was last orphaned
+struct VertexStream {
+    unsigned int vertexArray = 0, vertexBuffer = 0, indexBuffer = 0;
+    int cursor = 0; // vertices written since the buffer was last orphaned
+} vertexStream;
 
 } // namespace
 
@@ -31,25 +33,25 @@ void PixelProjection(int width, int height, float mvp[16])
 
 bool StartVertexStream()
 {
-    glGenVertexArrays(1, &vao);
-    glBindVertexArray(vao);
+    glGenVertexArrays(1, &vertexStream.vertexArray);
+    glBindVertexArray(vertexStream.vertexArray);
 
-    glGenBuffers(1, &vbo);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glGenBuffers(1, &vertexStream.vertexBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexStream.vertexBuffer);
     glBufferData(GL_ARRAY_BUFFER, kBufferBytes, nullptr, GL_STREAM_DRAW);
-    glEnableVertexAttribArray(ATTRIB_POSITION);
-    glVertexAttribPointer(ATTRIB_POSITION, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+    glEnableVertexAttribArray(kAttribPosition);
+    glVertexAttribPointer(kAttribPosition, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                           reinterpret_cast<void *>(offsetof(Vertex, x)));
-    glEnableVertexAttribArray(ATTRIB_TEXCOORD);
-    glVertexAttribPointer(ATTRIB_TEXCOORD, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+    glEnableVertexAttribArray(kAttribTexCoord);
+    glVertexAttribPointer(kAttribTexCoord, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                           reinterpret_cast<void *>(offsetof(Vertex, u)));
-    glEnableVertexAttribArray(ATTRIB_COLOR);
-    glVertexAttribPointer(ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+    glEnableVertexAttribArray(kAttribColor);
+    glVertexAttribPointer(kAttribColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
                           reinterpret_cast<void *>(offsetof(Vertex, r)));
 
     // Two triangles per quad; the index buffer never changes.
-    static unsigned short indices[MAX_STREAM_QUADS * 6];
-    for (int q = 0; q < MAX_STREAM_QUADS; q++) {
+    static unsigned short indices[kMaxStreamQuads * 6];
+    for (int q = 0; q < kMaxStreamQuads; q++) {
         const unsigned short base = static_cast<unsigned short>(4 * q);
         unsigned short *i = &indices[6 * q];
         i[0] = base;
@@ -59,19 +61,19 @@ bool StartVertexStream()
         i[4] = base + 2;
         i[5] = base + 3;
     }
-    glGenBuffers(1, &ibo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+    glGenBuffers(1, &vertexStream.indexBuffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, vertexStream.indexBuffer);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof indices, indices, GL_STATIC_DRAW);
-    cursor = 0;
-    return vao && vbo && ibo;
+    vertexStream.cursor = 0;
+    return vertexStream.vertexArray && vertexStream.vertexBuffer && vertexStream.indexBuffer;
 }
 
 void StopVertexStream()
 {
-    if (ibo) glDeleteBuffers(1, &ibo);
-    if (vbo) glDeleteBuffers(1, &vbo);
-    if (vao) glDeleteVertexArrays(1, &vao);
-    ibo = vbo = vao = 0;
+    if (vertexStream.indexBuffer) glDeleteBuffers(1, &vertexStream.indexBuffer);
+    if (vertexStream.vertexBuffer) glDeleteBuffers(1, &vertexStream.vertexBuffer);
+    if (vertexStream.vertexArray) glDeleteVertexArrays(1, &vertexStream.vertexArray);
+    vertexStream = VertexStream{};
 }
 
 int UploadQuads(const Vertex *vertices, int quadCount)
@@ -79,15 +81,20 @@ int UploadQuads(const Vertex *vertices, int quadCount)
     const int vertexCount = 4 * quadCount;
     const size_t bytes = size_t(vertexCount) * sizeof(Vertex);
     gl::Stats().uploadedBytes += bytes;
-    if (cursor + vertexCount > kMaxVertices) {
+    if (!UploadFits(quadCount)) {
         glBufferData(GL_ARRAY_BUFFER, kBufferBytes, nullptr, GL_STREAM_DRAW);
-        cursor = 0;
+        vertexStream.cursor = 0;
     }
-    glBufferSubData(GL_ARRAY_BUFFER, GLintptr(cursor) * GLintptr(sizeof(Vertex)), GLsizeiptr(bytes),
-                    vertices);
-    const int first = cursor / 4;
-    cursor += vertexCount;
+    glBufferSubData(GL_ARRAY_BUFFER, GLintptr(vertexStream.cursor) * GLintptr(sizeof(Vertex)),
+                    GLsizeiptr(bytes), vertices);
+    const int first = vertexStream.cursor / 4;
+    vertexStream.cursor += vertexCount;
     return first;
+}
+
+bool UploadFits(int quadCount)
+{
+    return vertexStream.cursor + 4 * quadCount <= kMaxVertices;
 }
 
 // The index buffer numbers the vertices of the whole vertex buffer, so quads are

@@ -9,7 +9,7 @@
 namespace rl {
 
 // Quads one upload may hold; 32768 vertices, so 16-bit indices suffice.
-constexpr int MAX_STREAM_QUADS = 8192;
+constexpr int kMaxStreamQuads = 8192;
 
 // A quad's corners come in the order top-left, bottom-left, bottom-right, top-right.
 struct Vertex {
@@ -28,9 +28,13 @@ void PixelProjection(int width, int height, float mvp[16]);
 bool StartVertexStream();
 void StopVertexStream();
 
-// Uploads quadCount quads (at most MAX_STREAM_QUADS); returns where they start, for
-// DrawQuads.
+// Uploads quadCount quads (at most kMaxStreamQuads); returns where they start, for
+// DrawQuads. When they do not fit behind what is there, the buffer starts over and
+// the quads uploaded before are gone.
 int UploadQuads(const Vertex *vertices, int quadCount);
+// true when quadCount more quads fit behind those uploaded since the buffer last
+// started over.
+bool UploadFits(int quadCount);
 // Draws quadCount of the uploaded quads from `first` (a value UploadQuads returned,
 // plus a number of quads) with whatever program, texture and target are bound.
 void DrawQuads(int first, int quadCount);

@@ -15,7 +15,7 @@
 //   so the parse fails (the loader then uses the default font);
 // - a glyph row that starts inside the image but whose glyphs would run past its
 //   bottom: that row and all below it are dropped, the glyphs above are kept;
-// - more than MAX_FONT_GLYPHS glyphs: the first MAX_FONT_GLYPHS are kept.
+// - more than kMaxFontGlyphs glyphs: the first kMaxFontGlyphs are kept.
 // The last two set `problem` but succeed. Every pixel read is inside the image: each
 // read goes through one bounds-checked accessor.
 #include <cstddef>
@@ -101,10 +101,10 @@ bool ParseImageFont(const unsigned char *rgba, int width, int height, Color key,
                               y, glyphHeight, height - y);
                 return out->glyphCount > 0;
             }
-            if (out->glyphCount == MAX_FONT_GLYPHS) {
+            if (out->glyphCount == kMaxFontGlyphs) {
                 std::snprintf(problem, problemSize,
-                              "more than %d glyphs; only the first %d are used", MAX_FONT_GLYPHS,
-                              MAX_FONT_GLYPHS);
+                              "more than %d glyphs; only the first %d are used", kMaxFontGlyphs,
+                              kMaxFontGlyphs);
                 return true;
             }
             int glyphWidth = 0;

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "text/text.h"
+#include "raylib_tools.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ void CheckLayout(const rl::ImageFontLayout &layout, bool ok, const uint8_t *rgba
         if (layout.glyphCount != 0) std::abort();
         return;
     }
-    if (layout.glyphCount < 1 || layout.glyphCount > rl::MAX_FONT_GLYPHS) std::abort();
+    if (layout.glyphCount < 1 || layout.glyphCount > rl::kMaxFontGlyphs) std::abort();
     if (layout.glyphHeight < 1 || layout.gapX < 0 || layout.gapY < 0) std::abort();
     for (int i = 0; i < layout.glyphCount; i++) {
         const rl::GlyphBox &g = layout.glyphs[i];

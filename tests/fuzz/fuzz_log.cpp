@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "common/common.h"
+#include "raylib.h"
 
 void TraceLog(int logType, const char *text, ...)
 {
@@ -21,6 +21,9 @@ void TraceLog(int logType, const char *text, ...)
 }
 
 namespace rl {
+
+// The layer's error exit (its common/common.h), here an abort as well.
+[[noreturn]] void ExitWithError(const char *format, ...);
 
 void ExitWithError(const char *format, ...)
 {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "audio/audio.h"
+#include "raylib_tools.h"
 #include "fuzz_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     if (sound.frames == 0 || sound.samples.size() != size_t(sound.frames) * 2) std::abort();
     if ((unsigned long long)sound.frames >
-        (unsigned long long)rl::MAX_SOUND_SECONDS * rl::AUDIO_SAMPLE_RATE)
+        (unsigned long long)rl::kMaxSoundSeconds * rl::kAudioSampleRate)
         std::abort();
     volatile float sum = 0;
     for (size_t i = 0; i < sound.samples.size(); i += 97) sum = sum + sound.samples[i];

@@ -6,8 +6,7 @@
 #include <cstdlib>
 
 #include "fuzz_file.h"
-#include "gfx/gfx.h"
-#include "text/text.h"
+#include "raylib_tools.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -16,9 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (image.width != 0 || image.height != 0) std::abort();
         return 0;
     }
-    if (image.width < 1 || image.height < 1 || image.width > rl::MAX_IMAGE_SIDE ||
-        image.height > rl::MAX_IMAGE_SIDE ||
-        (long long)image.width * image.height > rl::MAX_IMAGE_PIXELS ||
+    if (image.width < 1 || image.height < 1 || image.width > rl::kMaxImageSide ||
+        image.height > rl::kMaxImageSide ||
+        (long long)image.width * image.height > rl::kMaxImagePixels ||
         image.format != PIXELFORMAT_UNCOMPRESSED_R8G8B8A8 || image.mipmaps != 1)
         std::abort();
     const uint8_t *pixels = static_cast<const uint8_t *>(image.data);

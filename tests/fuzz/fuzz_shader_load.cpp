@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "fuzz_file.h"
-#include "gfx/gfx.h"
+#include "raylib_tools.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-extern "C" int RecordedRealGetRandomValue(int min, int max);
+#include "raylib_tools.h"
 
 namespace rec {
 namespace {
@@ -376,7 +376,12 @@ void SetSoundVolume(Sound, float) {}
 int GetRandomValue(int min, int max)
 {
     randomCalls++;
-    return RecordedRealGetRandomValue(min, max);
+    return rl::RandomValueBetween(min, max);
+}
+
+void SetRandomSeed(unsigned int seed)
+{
+    rl::SeedRandom(seed);
 }
 
 // ---- Hooks -------------------------------------------------------------------------------

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "capture/atomic_file.h"
+#include "raylib_tools.h"
 
 namespace capture {
 

@@ -7,7 +7,7 @@
 // lasts until the end of the capture.
 #include <vector>
 
-#include "capture/gif_encoder.h"
+#include "raylib_tools.h"
 #include "output_file.h"
 #include "outputs.h"
 

@@ -1,4 +1,4 @@
-// capture_keys.cpp - the frame readback hook and the capture keys.
+// capture.cpp - the frame readback hook and the capture keys.
 //
 // F12 saves a screenshot, Ctrl+F12 starts and stops a GIF recording (gif_recorder.cpp).
 // Keys are handled after the frame is presented, so F12 saves the frame that follows

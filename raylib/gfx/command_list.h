@@ -1,0 +1,109 @@
+// command_list.h - what a frame draws, recorded as one list and replayed into GL.
+//
+// The drawing calls never call GL. Each quad's four vertices are written once, into
+// one preallocated array, and each run of quads that share a target, a program, a
+// texture and blending is one draw command; ClearBackground is a clear command.
+// Replay is the one place that draws: it uploads the vertices recorded since the
+// last replay in one piece (vertex_stream.h) and runs the commands in order.
+//
+// When the list is replayed:
+//   1. at EndDrawing, and before the window's frame is read back;
+//   2. when the vertex array or the command list is full;
+//   3. before a texture, program or render texture is deleted, and before drawing
+//      is skipped (SetDrawingSkipped).
+// Nothing else replays: changing the target, the program or the texture only starts
+// a new command.
+//
+// A render texture's commands are held. Replay does not draw them when it meets
+// them; it draws them when a later command samples their texture, and then only
+// within the texels that command's quads can read (by scissor: a quarter of the
+// canvas that the window shows at 2x). The rest stays held, across frames too, and
+// is drawn when the texture is sampled anywhere else, when an object the held
+// commands use is deleted, or when commands into another render texture come (one
+// render texture is held at a time). A texture mode that begins by covering its
+// whole target (a clear, or an opaque axis-aligned quad over all of it) drops what
+// is held for that target, as nothing can ever show it. So the texels never drawn
+// are texels nothing reads. Held commands keep their vertices in the stream, where
+// they were uploaded; before the stream starts over, what is held is drawn.
+//
+// A draw whose every quad is opaque (an opaque texture, a tint of alpha 255, the
+// default program) has blending off: the same pixels, without reading the target.
+//
+// Coordinates are pixels with the origin at the top-left and y down, for the window
+// and render textures alike; content drawn into a render texture is therefore
+// stored bottom row first in GL terms and shown upright by a negative source height.
+//
+// Everything is allocated when the renderer starts; recording and replay allocate
+// nothing.
+#ifndef RAYLIB_GFX_COMMAND_LIST_H
+#define RAYLIB_GFX_COMMAND_LIST_H
+
+#include "gfx/gfx.h"
+#include "gfx/vertex_stream.h"
+#include "raylib.h"
+
+namespace rl {
+
+// kMaxRecordedQuads (raylib_tools.h) quads are recorded before the list must be
+// replayed: one upload's worth.
+static_assert(kMaxRecordedQuads == kMaxStreamQuads, "a replay uploads in one piece");
+// The list holds kMaxRecordedCommands (raylib_tools.h) commands, held ones included.
+
+// Texels [x0, x1) × [y0, y1) of a texture, in the rows as GL stores them (from the
+// bottom); its render texture's framebuffer has the same coordinates.
+struct TexelRect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool Empty() const { return x0 >= x1 || y0 >= y1; }
+};
+
+// Where drawing goes: the window, or a render texture (its framebuffer and colour
+// texture).
+struct DrawTarget {
+    unsigned int framebuffer = 0;
+    unsigned int colorTexture = 0; // 0 for the window
+    int width = 0, height = 0;
+};
+
+// Creates the white textures that shapes use and sets where the window's frames
+// go. false on failure, with nothing left behind.
+bool StartCommandList(unsigned int windowFramebuffer, int width, int height);
+// Forgets everything recorded and held, and deletes the white textures.
+void StopCommandList();
+
+// The target and program that the next commands use are set by gfx.h's
+// SetWindowTarget, SetRenderTextureTarget and SetDrawProgram; a render texture
+// that failed to load takes the drawing and shows nothing.
+const DrawTarget &CurrentTarget();
+// true when the current program draws vertices where they are put (it has the
+// default vertex shader), so a quad wholly outside the target can be left out.
+bool CurrentProgramKeepsPositions();
+// true when it also reads its texture only at the interpolated coordinate, so the
+// texels a quad reaches follow from its corners.
+bool CurrentProgramSamplesAtTexCoord();
+
+// Room for one quad's four vertices, drawn with texture and a tint of the given
+// alpha; null while drawing goes nowhere. coversTarget: the quad is axis-aligned
+// over the whole target. Replays first when the list is full.
+Vertex *RecordQuad(unsigned int texture, unsigned char alpha, bool coversTarget);
+// The same for a shape (a quad of plain colour), drawn with one of the two white
+// textures (see command_list.cpp).
+Vertex *RecordShape(unsigned char alpha, bool coversTarget);
+// Widens what the last recorded quad's command reads of its render texture.
+void NoteSampledTexels(const TexelRect &texels);
+void RecordClear(Color color);
+
+// Draws what is recorded, by the rules above.
+void ReplayCommands();
+// Draws everything held for a render texture (so that its pixels can be read).
+void FinishHeldCommands(unsigned int framebuffer);
+
+// Before deleting an object: what uses it is drawn, and recording stops using it (a
+// deleted texture gives way to a white one, a program to the default one, a render
+// texture that is the current target to the window).
+void ReleaseTextureFromCommands(unsigned int texture);
+void ReleaseProgramFromCommands(unsigned int program);
+void ReleaseFramebufferFromCommands(unsigned int framebuffer);
+
+} // namespace rl
+
+#endif
