@@ -24,8 +24,7 @@ frames="${INTRO_BENCH_FRAMES:-1200}"
 [ "$frames" -ge 1200 ] || frames=1200
 runs="${INTRO_BENCH_STARTUP_RUNS:-7}"
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DINTRO_TESTS=OFF -DINTRO_BENCH=ON \
-  >/dev/null
+cmake --preset bench -B "$build" >/dev/null # CMakePresets.json
 targets=(frame_bench startup_bench run_frames)
 # Every target with a rule: "cmake --build --target help" lists only the top-level
 # ones, and intro-capture, which "all" depends on, is not among them.

@@ -13,11 +13,14 @@ cd "$root"
 
 bash scripts/setup.sh run
 build="${INTRO_BUILD_DIR:-build}" # another build folder, if asked for
-# The tests need packages of their own: a new build folder is set up without them.
-# One that scripts/test.sh has set up keeps them.
-fresh=()
-[ -f "$build/CMakeCache.txt" ] || fresh=(-DINTRO_TESTS=OFF)
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release "${fresh[@]}" >/dev/null
+# The tests need packages of their own: a new build folder is set up without them
+# (the preset "intro" of CMakePresets.json). One that is set up already, by
+# scripts/test.sh for instance, keeps its settings.
+if [ -f "$build/CMakeCache.txt" ]; then
+  cmake -S . -B "$build" >/dev/null
+else
+  cmake --preset intro -B "$build" >/dev/null
+fi
 cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target intro
 export INTRO="$build/intro"
 

@@ -33,14 +33,17 @@ else
 fi
 
 jobs=$(nproc 2>/dev/null || echo 2)
-# scripts/run.sh sets up a new build/ without the tests: turn them on.
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DINTRO_TESTS=ON >/dev/null
+# The configurations are CMakePresets.json's. scripts/run.sh sets up a new build/
+# without the tests: the preset turns them on.
+cmake --preset default >/dev/null
 cmake --build build -j "$jobs"
 
-# One X server for the whole run; each test that needs a window opens its own.
+# One X server for the whole run; each test that needs a window opens its own. Each
+# test's time limit is its own TIMEOUT (tests/CMakeLists.txt), scaled in the
+# sanitizer build.
 export MESA_SHADER_CACHE_DISABLE=true
 bash scripts/with-xvfb.sh \
-  ctest --test-dir build --output-on-failure --timeout 600 -j "$jobs"
+  ctest --test-dir build --output-on-failure -j "$jobs"
 [ "$quick" -eq 1 ] && exit 0
 
 # ---- The web page in a real browser ----------------------------------------------------
@@ -58,16 +61,17 @@ bash tests/web/run.sh
 # 16 bytes into a page, it reads garbage bounds, and the leak check at exit crashes
 # ("Tracer caught signal 11") scanning them. Without the interceptor the blocks are
 # still found, as heap memory that the thread's DTV points to.
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DINTRO_SANITIZE=ON \
-  -DINTRO_TESTS=ON -DINTRO_BENCH=OFF >/dev/null
+cmake --preset asan >/dev/null
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS="detect_leaks=1:exitcode=66:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:intercept_tls_get_addr=0" \
 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:exitcode=23" \
 UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
   bash scripts/with-xvfb.sh \
-  ctest --test-dir build-asan --output-on-failure --timeout 1800 -j "$jobs"
+  ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
 # ---- Third pass: bounded fuzz runs ------------------------------------------------------
+# The fuzz targets are a project of their own (tests/fuzz/), so the presets, which
+# belong to the top-level one, do not reach them.
 if [ "$fuzz_seconds" -gt 0 ]; then
   cmake -S tests/fuzz -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang-14 \
     -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
