@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "audio/audio.h"
+#include "raylib_tools.h"
 #include "audio_fixtures.h"
 #include "test_support.h"
 
@@ -133,7 +133,7 @@ std::vector<float> ReadStereoWav(const std::string &path, int *rate)
     return {};
 }
 
-TEST(AudioProcess, TheLoopPlaysAtVolumeAndRestartsWithinAFrame)
+TEST(AudioProcess, TheLoopPlaysWholeAtVolumeAndAgain)
 {
     test::TempDir dir;
     const std::string ogg = dir.Join("tone.ogg"), wav = dir.Join("out.wav"),
@@ -188,17 +188,14 @@ TEST(AudioProcess, TheLoopPlaysAtVolumeAndRestartsWithinAFrame)
     }
     ASSERT_GE(starts.size(), 3u) << "100 frames of a 0.5 s sound: three plays";
 
-    // The gap between one play's end and the next start: the loop notices the end at
-    // its next pass (one frame, 1/60 s); the mixer renders in periods, so the end can
-    // be noticed up to one period late. One period more is allowed for a loaded machine.
-    const double frameMs = 1000.0 / 60, periodMs = 1000.0 * period / 44100;
-    const double boundMs = frameMs + 2 * periodMs;
+    // Each play starts after the one before has ended whole. How soon is a matter of
+    // the machine's load here (the loop and the device run in real time); that the
+    // restart comes within a frame is tested on the virtual clock
+    // (capture_tool_mixer_test.cpp).
     for (size_t p = 1; p < starts.size(); p++) {
-        double gapMs = 1000.0 * double(starts[p] - starts[p - 1] - length) / 44100;
-        std::printf("restart gap %zu: %.1f ms (bound %.1f ms: frame %.1f + 2 periods of %.1f)\n", p,
-                    gapMs, boundMs, frameMs, periodMs);
+        const double gapMs = 1000.0 * double(starts[p] - starts[p - 1] - length) / 44100;
+        std::printf("restart gap %zu: %.1f ms\n", p, gapMs);
         EXPECT_GE(gapMs, 0.0) << "a restart cut the previous play short";
-        EXPECT_LE(gapMs, boundMs);
     }
 }
 

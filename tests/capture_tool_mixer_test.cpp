@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "audio/audio.h"
+#include "raylib_tools.h"
 #include "audio_fixtures.h"
 #include "test_support.h"
 
@@ -72,6 +72,30 @@ TEST_F(VirtualMixer, PlayheadMovesOnlyWithMixingAndStopsExactlyAtTheEnd)
     PlaySound(sound); // while playing: back to the start
     ExpectMix(1200, 0, 0.7f);
     EXPECT_FALSE(IsSoundPlaying(sound));
+}
+
+// The intro's loop pass restarts the sound when it finds it stopped, so on the
+// virtual clock (735 frames a frame) each play follows the last within one frame.
+TEST_F(VirtualMixer, ALoopPassRestartsTheSoundWithinAFrameOfItsEnd)
+{
+    constexpr int kFrame = 44100 / 60;
+    SetSoundVolume(sound, 0.7f);
+    std::vector<float> mixed;
+    for (int pass = 0; pass < 8; pass++) {
+        if (!IsSoundPlaying(sound)) PlaySound(sound);
+        std::vector<float> out(2 * kFrame);
+        MixVirtualAudio(out.data(), kFrame);
+        mixed.insert(mixed.end(), out.begin(), out.end());
+    }
+    // Passes 0 and 2 start it (its 1000 frames end within pass 1, 470 frames before
+    // pass 2), then 4 and 6: each restart at the first pass after the end.
+    for (int pass : {0, 2, 4, 6}) {
+        const size_t start = size_t(pass) * kFrame;
+        for (unsigned i = 0; i < 2 * frames; i++)
+            ASSERT_EQ(mixed[2 * start + i], 0.7f * samples[i]) << "pass " << pass << " sample " << i;
+        for (size_t i = 2 * (start + frames); i < 2 * (start + 2 * kFrame); i++)
+            ASSERT_EQ(mixed[i], 0.0f) << "the silence before the restart, sample " << i;
+    }
 }
 
 TEST_F(VirtualMixer, EmptyAndUnloadedSoundsStaySilent)
