@@ -81,7 +81,7 @@ struct PageScan {
 
 PageScan ScanPages(const std::vector<unsigned char> &data)
 {
-    constexpr size_t HEADER = 27;
+    constexpr size_t kPageHeaderBytes = 27;
     PageScan scan;
     size_t at = 0;
     while (at + 4 <= data.size()) {
@@ -89,10 +89,10 @@ PageScan ScanPages(const std::vector<unsigned char> &data)
             at++;
             continue;
         }
-        const size_t segments = at + HEADER <= data.size() ? data[at + 26] : 0;
-        size_t end = at + HEADER + segments;
-        for (size_t i = 0; end <= data.size() && i < segments; i++) end += data[at + HEADER + i];
-        if (at + HEADER > data.size() || end > data.size()) {
+        const size_t segments = at + kPageHeaderBytes <= data.size() ? data[at + 26] : 0;
+        size_t end = at + kPageHeaderBytes + segments;
+        for (size_t i = 0; end <= data.size() && i < segments; i++) end += data[at + kPageHeaderBytes + i];
+        if (at + kPageHeaderBytes > data.size() || end > data.size()) {
             scan.cutShort = true;
             break;
         }

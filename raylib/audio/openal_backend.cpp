@@ -25,10 +25,12 @@
 
 namespace {
 
-ALCdevice *device = nullptr;
-ALCcontext *context = nullptr;
-bool floatFormat = false; // AL_EXT_FLOAT32: buffers stay 32-bit float
-bool exitHookSet = false;
+struct OpenAlDevice {
+    ALCdevice *device = nullptr;
+    ALCcontext *context = nullptr;
+    bool floatFormat = false; // AL_EXT_FLOAT32: buffers stay 32-bit float
+    bool exitHookSet = false;
+} openAlDevice;
 struct AlVoice : rl::Voice {
     ALuint source = 0; // 0 once the device is closed
     ALuint buffer = 0;
@@ -92,7 +94,7 @@ bool CreateAlObjects(AlVoice *sound, const std::vector<float> &samples, unsigned
         return false;
     }
     const ALsizei count = ALsizei(frames);
-    if (floatFormat) {
+    if (openAlDevice.floatFormat) {
         alBufferData(sound->buffer, AL_FORMAT_STEREO_FLOAT32, samples.data(),
                      count * 2 * ALsizei(sizeof(float)), ALsizei(rl::kAudioSampleRate));
     } else {
@@ -127,57 +129,57 @@ void CloseDevice()
 {
     for (AlVoice *v = liveVoices; v; v = v->next) ReleaseAlObjects(v);
     alcMakeContextCurrent(nullptr);
-    if (context) alcDestroyContext(context);
-    if (device) alcCloseDevice(device);
-    context = nullptr;
-    device = nullptr;
+    if (openAlDevice.context) alcDestroyContext(openAlDevice.context);
+    if (openAlDevice.device) alcCloseDevice(openAlDevice.device);
+    openAlDevice.context = nullptr;
+    openAlDevice.device = nullptr;
 }
 
 // At process exit: closes a device that is still open, without a log line, so the
 // mixer thread stops before the libraries go away.
 void CloseDeviceAtExit()
 {
-    if (device) CloseDevice();
+    if (openAlDevice.device) CloseDevice();
 }
 
 class OpenAl final : public rl::AudioBackend {
   public:
     void Open() override
     {
-        device = alcOpenDevice(nullptr);
-        if (!device) {
+        openAlDevice.device = alcOpenDevice(nullptr);
+        if (!openAlDevice.device) {
             rl::ExitWithError("AUDIO: Failed to initialize the audio device: no playback "
                               "device could be opened");
         }
         const ALCint attributes[] = {ALC_FREQUENCY, ALCint(rl::kAudioSampleRate), 0};
-        context = alcCreateContext(device, attributes);
-        if (!context) {
-            ALCenum error = alcGetError(device);
-            alcCloseDevice(device);
-            device = nullptr;
+        openAlDevice.context = alcCreateContext(openAlDevice.device, attributes);
+        if (!openAlDevice.context) {
+            ALCenum error = alcGetError(openAlDevice.device);
+            alcCloseDevice(openAlDevice.device);
+            openAlDevice.device = nullptr;
             rl::ExitWithError("AUDIO: Failed to initialize the audio context (ALC error 0x%x)",
                               unsigned(error));
         }
-        if (!alcMakeContextCurrent(context)) {
-            ALCenum error = alcGetError(device);
+        if (!alcMakeContextCurrent(openAlDevice.context)) {
+            ALCenum error = alcGetError(openAlDevice.device);
             CloseDevice();
             rl::ExitWithError("AUDIO: Failed to make the audio context current (ALC error 0x%x)",
                               unsigned(error));
         }
 #if defined(__EMSCRIPTEN__)
         // Emscripten matches extension names case-sensitively, in this spelling.
-        floatFormat = alIsExtensionPresent("AL_EXT_float32") == AL_TRUE;
+        openAlDevice.floatFormat = alIsExtensionPresent("AL_EXT_float32") == AL_TRUE;
 #else
-        floatFormat = alIsExtensionPresent("AL_EXT_FLOAT32") == AL_TRUE;
+        openAlDevice.floatFormat = alIsExtensionPresent("AL_EXT_FLOAT32") == AL_TRUE;
 #endif
-        if (!exitHookSet) {
+        if (!openAlDevice.exitHookSet) {
             std::atexit(CloseDeviceAtExit);
-            exitHookSet = true;
+            openAlDevice.exitHookSet = true;
         }
 
         ALCint frequency = 0;
-        alcGetIntegerv(device, ALC_FREQUENCY, 1, &frequency);
-        const char *name = alcGetString(device, ALC_DEVICE_SPECIFIER);
+        alcGetIntegerv(openAlDevice.device, ALC_FREQUENCY, 1, &frequency);
+        const char *name = alcGetString(openAlDevice.device, ALC_DEVICE_SPECIFIER);
         const char *version = alGetString(AL_VERSION);
         const char *renderer = alGetString(AL_RENDERER);
         TraceLog(LOG_INFO, "AUDIO: Device initialized successfully");
@@ -185,7 +187,7 @@ class OpenAl final : public rl::AudioBackend {
         TraceLog(LOG_INFO, "AUDIO: OpenAL version: %s, renderer: %s", version ? version : "?",
                  renderer ? renderer : "?");
         TraceLog(LOG_INFO, "AUDIO: Mixing at %d Hz; sounds play as stereo %s at %u Hz",
-                 int(frequency), floatFormat ? "32-bit float" : "16-bit integer",
+                 int(frequency), openAlDevice.floatFormat ? "32-bit float" : "16-bit integer",
                  rl::kAudioSampleRate);
     }
 
@@ -241,7 +243,7 @@ class OpenAl final : public rl::AudioBackend {
         CheckAl(voice, "SetSoundVolume");
     }
 
-    unsigned SampleBits() const override { return floatFormat ? 32 : 16; }
+    unsigned SampleBits() const override { return openAlDevice.floatFormat ? 32 : 16; }
 };
 
 } // namespace

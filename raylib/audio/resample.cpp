@@ -21,7 +21,7 @@ constexpr double kKaiserBeta = 8.6; // about 90 dB stop-band attenuation
 // Cutoff as a fraction of the lower Nyquist: with this kernel the transition band is
 // about 17 % of the cutoff wide, so the stop band begins just below the lower Nyquist.
 constexpr double kPassFraction = 0.9;
-constexpr size_t COMPACT_FRAMES = 16384; // drop consumed input once this much piles up
+constexpr size_t kCompactFrames = 16384; // drop consumed input once this much piles up
 
 double BesselI0(double x)
 {
@@ -72,79 +72,79 @@ inline double KernelAt(const KernelTable &k, double x)
 
 } // namespace
 
-void StereoResampler::Start(unsigned inRate, unsigned outRate, std::vector<float> *out)
+void StereoResampler::Start(unsigned fromRate, unsigned toRate, std::vector<float> *output)
 {
-    inRate_ = inRate;
-    outRate_ = outRate;
-    out_ = out;
-    window_.clear();
-    base_ = 0;
-    inFrames_ = 0;
-    next_ = 0;
-    cutoff_ = kPassFraction * std::min(1.0, double(outRate) / double(inRate));
-    halfWidth_ = (long long)std::ceil(kZeroCrossings / cutoff_);
+    inRate = fromRate;
+    outRate = toRate;
+    out = output;
+    window.clear();
+    base = 0;
+    inFrames = 0;
+    next = 0;
+    cutoff = kPassFraction * std::min(1.0, double(toRate) / double(fromRate));
+    halfWidth = (long long)std::ceil(kZeroCrossings / cutoff);
     Kernel(); // build the table now rather than inside the first conversion
 }
 
 unsigned long long StereoResampler::FinalFrames() const
 {
-    if (inRate_ == outRate_) return inFrames_;
-    return (inFrames_ * outRate_ + inRate_ / 2) / inRate_;
+    if (inRate == outRate) return inFrames;
+    return (inFrames * outRate + inRate / 2) / inRate;
 }
 
 void StereoResampler::Push(const float *stereo, size_t frames)
 {
-    inFrames_ += frames;
-    if (inRate_ == outRate_) {
-        out_->insert(out_->end(), stereo, stereo + frames * 2);
+    inFrames += frames;
+    if (inRate == outRate) {
+        out->insert(out->end(), stereo, stereo + frames * 2);
         return;
     }
-    window_.insert(window_.end(), stereo, stereo + frames * 2);
+    window.insert(window.end(), stereo, stereo + frames * 2);
     Produce(false);
 }
 
 void StereoResampler::Finish()
 {
-    if (inRate_ != outRate_) Produce(true);
-    window_.clear();
-    window_.shrink_to_fit();
+    if (inRate != outRate) Produce(true);
+    window.clear();
+    window.shrink_to_fit();
 }
 
 void StereoResampler::Produce(bool ended)
 {
     const KernelTable &k = Kernel();
     const unsigned long long total = ended ? FinalFrames() : ~0ull;
-    const long long windowEnd = (long long)(base_ + window_.size() / 2); // absolute, exclusive
-    const double gain = cutoff_;
+    const long long windowEnd = (long long)(base + window.size() / 2); // absolute, exclusive
+    const double gain = cutoff;
 
-    while (next_ < total) {
-        const unsigned long long num = next_ * inRate_;
-        const long long centre = (long long)(num / outRate_);
-        const double frac = double(num % outRate_) / outRate_;
-        const long long first = centre - halfWidth_ + 1;
-        const long long last = centre + halfWidth_; // inclusive
+    while (next < total) {
+        const unsigned long long num = next * inRate;
+        const long long centre = (long long)(num / outRate);
+        const double frac = double(num % outRate) / outRate;
+        const long long first = centre - halfWidth + 1;
+        const long long last = centre + halfWidth; // inclusive
         if (!ended && last >= windowEnd) break;     // wait for more input
 
         double left = 0, right = 0;
-        const long long from = std::max(first, (long long)base_);
+        const long long from = std::max(first, (long long)base);
         const long long to = std::min(last, windowEnd - 1);
         for (long long n = from; n <= to; n++) {
-            double w = KernelAt(k, (double(centre - n) + frac) * cutoff_);
-            const float *frame = &window_[size_t(n - (long long)base_) * 2];
+            double w = KernelAt(k, (double(centre - n) + frac) * cutoff);
+            const float *frame = &window[size_t(n - (long long)base) * 2];
             left += w * frame[0];
             right += w * frame[1];
         }
-        out_->push_back(float(left * gain));
-        out_->push_back(float(right * gain));
-        next_++;
+        out->push_back(float(left * gain));
+        out->push_back(float(right * gain));
+        next++;
     }
 
     // Input before the next output's first tap is no longer needed.
-    const long long needed = (long long)((next_ * inRate_) / outRate_) - halfWidth_ + 1;
-    if (needed > (long long)base_ && size_t(needed - (long long)base_) >= COMPACT_FRAMES) {
-        size_t drop = std::min(size_t(needed - (long long)base_), window_.size() / 2);
-        window_.erase(window_.begin(), window_.begin() + std::ptrdiff_t(drop * 2));
-        base_ += drop;
+    const long long needed = (long long)((next * inRate) / outRate) - halfWidth + 1;
+    if (needed > (long long)base && size_t(needed - (long long)base) >= kCompactFrames) {
+        size_t drop = std::min(size_t(needed - (long long)base), window.size() / 2);
+        window.erase(window.begin(), window.begin() + std::ptrdiff_t(drop * 2));
+        base += drop;
     }
 }
 

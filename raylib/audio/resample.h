@@ -13,7 +13,7 @@ namespace rl {
 // frames for N input frames. Memory: the output plus a short window of input.
 class StereoResampler {
   public:
-    void Start(unsigned inRate, unsigned outRate, std::vector<float> *out);
+    void Start(unsigned fromRate, unsigned toRate, std::vector<float> *output);
     void Push(const float *stereo, size_t frames);
     void Finish();
     // Output frames that Finish will have produced for the input pushed so far.
@@ -21,14 +21,14 @@ class StereoResampler {
 
   private:
     void Produce(bool ended);
-    std::vector<float> window_;   // input frames from base_ on
-    unsigned long long base_ = 0; // absolute index of window_'s first frame
-    unsigned long long inFrames_ = 0;
-    unsigned long long next_ = 0; // next output frame
-    unsigned inRate_ = 1, outRate_ = 1;
-    double cutoff_ = 1;       // filter cutoff, relative to the input's Nyquist
-    long long halfWidth_ = 0; // taps on each side, in input frames
-    std::vector<float> *out_ = nullptr;
+    std::vector<float> window;   // input frames from base on
+    unsigned long long base = 0; // absolute index of window's first frame
+    unsigned long long inFrames = 0;
+    unsigned long long next = 0; // next output frame
+    unsigned inRate = 1, outRate = 1;
+    double cutoff = 1;       // filter cutoff, relative to the input's Nyquist
+    long long halfWidth = 0; // taps on each side, in input frames
+    std::vector<float> *out = nullptr;
 };
 
 } // namespace rl

@@ -16,39 +16,41 @@ struct rAudioBuffer {
 
 namespace {
 
-bool virtualRequested = false;
-rl::AudioBackend *backend = nullptr; // chosen by the first InitAudioDevice
-bool deviceOpen = false;
-rAudioBuffer *loadedSounds = nullptr;
+struct SoundDevice {
+    bool virtualRequested = false;
+    rl::AudioBackend *backend = nullptr; // chosen by the first InitAudioDevice
+    bool deviceOpen = false;
+    rAudioBuffer *loadedSounds = nullptr;
+} soundDevice;
 
 } // namespace
 
 void SetVirtualAudio(bool enabled)
 {
-    virtualRequested = enabled;
+    soundDevice.virtualRequested = enabled;
 }
 
 void InitAudioDevice(void)
 {
-    if (deviceOpen) {
+    if (soundDevice.deviceOpen) {
         TraceLog(LOG_WARNING, "AUDIO: Device is already initialized");
         return;
     }
-    if (!backend) backend = virtualRequested ? &rl::VirtualMixer() : &rl::OpenAlBackend();
-    backend->Open();
-    deviceOpen = true;
+    if (!soundDevice.backend) soundDevice.backend = soundDevice.virtualRequested ? &rl::VirtualMixer() : &rl::OpenAlBackend();
+    soundDevice.backend->Open();
+    soundDevice.deviceOpen = true;
     TraceLog(LOG_INFO, "AUDIO: Vorbis decoder: %s", rl::OggDecoderVersion());
 }
 
 void CloseAudioDevice(void)
 {
-    if (!deviceOpen) {
+    if (!soundDevice.deviceOpen) {
         TraceLog(LOG_WARNING, "AUDIO: Device could not be closed: it is not open");
         return;
     }
     // Sounds stay loaded but silent; UnloadSound still frees them.
-    backend->Close();
-    deviceOpen = false;
+    soundDevice.backend->Close();
+    soundDevice.deviceOpen = false;
     TraceLog(LOG_INFO, "AUDIO: Device closed successfully");
 }
 
@@ -60,24 +62,24 @@ Sound LoadSound(const char *fileName)
 
     rAudioBuffer *data = new rAudioBuffer;
     const unsigned frames = decoded.frames;
-    if (!deviceOpen) {
+    if (!soundDevice.deviceOpen) {
         TraceLog(LOG_WARNING, "SOUND: [%s] Loaded without an audio device: it cannot be played",
                  fileName);
     } else {
-        data->voice = backend->AddSound(std::move(decoded.samples), frames, fileName);
+        data->voice = soundDevice.backend->AddSound(std::move(decoded.samples), frames, fileName);
         if (!data->voice) {
             delete data;
             return sound;
         }
     }
 
-    data->next = loadedSounds;
-    if (loadedSounds) loadedSounds->prev = data;
-    loadedSounds = data;
+    data->next = soundDevice.loadedSounds;
+    if (soundDevice.loadedSounds) soundDevice.loadedSounds->prev = data;
+    soundDevice.loadedSounds = data;
 
     sound.sampleCount = frames * 2;
     sound.stream.sampleRate = rl::kAudioSampleRate;
-    sound.stream.sampleSize = deviceOpen ? backend->SampleBits() : 32;
+    sound.stream.sampleSize = soundDevice.deviceOpen ? soundDevice.backend->SampleBits() : 32;
     sound.stream.channels = 2;
     sound.stream.buffer = data;
     TraceLog(LOG_INFO,
@@ -92,10 +94,10 @@ void UnloadSound(Sound sound)
 {
     rAudioBuffer *data = sound.stream.buffer;
     if (!data) return;
-    if (data->voice) backend->RemoveSound(data->voice);
+    if (data->voice) soundDevice.backend->RemoveSound(data->voice);
     if (data->prev) data->prev->next = data->next;
     if (data->next) data->next->prev = data->prev;
-    if (loadedSounds == data) loadedSounds = data->next;
+    if (soundDevice.loadedSounds == data) soundDevice.loadedSounds = data->next;
     delete data;
     TraceLog(LOG_INFO, "SOUND: Unloaded sound data");
 }
@@ -103,17 +105,17 @@ void UnloadSound(Sound sound)
 void PlaySound(Sound sound)
 {
     rAudioBuffer *data = sound.stream.buffer;
-    if (data && data->voice && deviceOpen) backend->Play(data->voice);
+    if (data && data->voice && soundDevice.deviceOpen) soundDevice.backend->Play(data->voice);
 }
 
 bool IsSoundPlaying(Sound sound)
 {
     rAudioBuffer *data = sound.stream.buffer;
-    return data && data->voice && deviceOpen && backend->IsPlaying(data->voice);
+    return data && data->voice && soundDevice.deviceOpen && soundDevice.backend->IsPlaying(data->voice);
 }
 
 void SetSoundVolume(Sound sound, float volume)
 {
     rAudioBuffer *data = sound.stream.buffer;
-    if (data && data->voice && deviceOpen) backend->SetVolume(data->voice, volume);
+    if (data && data->voice && soundDevice.deviceOpen) soundDevice.backend->SetVolume(data->voice, volume);
 }

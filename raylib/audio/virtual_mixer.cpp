@@ -26,7 +26,9 @@ struct MixerVoice : rl::Voice {
 };
 
 // The voices in the order the sounds were loaded; a null entry is free.
-MixerVoice *voices[kMaxVoices];
+struct MixerVoices {
+    MixerVoice *voices[kMaxVoices];
+} mixerVoices;
 
 class Mixer final : public rl::AudioBackend {
   public:
@@ -38,14 +40,14 @@ class Mixer final : public rl::AudioBackend {
 
     void Close() override
     {
-        for (MixerVoice *v : voices) {
+        for (MixerVoice *v : mixerVoices.voices) {
             if (v) v->playing = false;
         }
     }
 
     rl::Voice *AddSound(std::vector<float> samples, unsigned frames, const char *fileName) override
     {
-        for (MixerVoice *&slot : voices) {
+        for (MixerVoice *&slot : mixerVoices.voices) {
             if (slot) continue;
             slot = new MixerVoice;
             slot->samples = std::move(samples);
@@ -59,7 +61,7 @@ class Mixer final : public rl::AudioBackend {
 
     void RemoveSound(rl::Voice *voice) override
     {
-        for (MixerVoice *&slot : voices) {
+        for (MixerVoice *&slot : mixerVoices.voices) {
             if (slot == voice) {
                 delete slot;
                 slot = nullptr;
@@ -100,7 +102,7 @@ void MixVirtualAudio(float *stereoOut, int frames)
 {
     if (!stereoOut || frames <= 0) return;
     for (int i = 0; i < 2 * frames; i++) stereoOut[i] = 0.0f;
-    for (MixerVoice *v : voices) {
+    for (MixerVoice *v : mixerVoices.voices) {
         if (!v || !v->playing) continue;
         unsigned n = v->frames - v->playhead;
         if (n > unsigned(frames)) n = unsigned(frames);

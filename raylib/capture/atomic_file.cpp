@@ -27,7 +27,9 @@ struct TempSlot {
     std::atomic<bool> used{false};
     char path[PATH_MAX];
 };
-TempSlot tempSlots[kMaxTempPaths];
+struct TempFiles {
+    TempSlot slots[kMaxTempPaths];
+} tempFiles;
 std::mutex tempLock; // between threads taking slots; the handlers only read
 
 int RememberTempPath(const std::string &path)
@@ -35,9 +37,9 @@ int RememberTempPath(const std::string &path)
     if (path.size() >= PATH_MAX) return -1;
     std::lock_guard<std::mutex> guard(tempLock);
     for (int i = 0; i < kMaxTempPaths; i++) {
-        if (!tempSlots[i].used.load()) {
-            std::memcpy(tempSlots[i].path, path.c_str(), path.size() + 1);
-            tempSlots[i].used.store(true);
+        if (!tempFiles.slots[i].used.load()) {
+            std::memcpy(tempFiles.slots[i].path, path.c_str(), path.size() + 1);
+            tempFiles.slots[i].used.store(true);
             return i;
         }
     }
@@ -46,7 +48,7 @@ int RememberTempPath(const std::string &path)
 
 void ForgetTempPath(int slot)
 {
-    if (slot >= 0 && slot < kMaxTempPaths) tempSlots[slot].used.store(false);
+    if (slot >= 0 && slot < kMaxTempPaths) tempFiles.slots[slot].used.store(false);
 }
 
 std::string NumberedName(const char *prefix, int number, const char *ext)
@@ -201,7 +203,7 @@ void AtomicFile::Discard()
 
 void RemoveTempFiles()
 {
-    for (TempSlot &slot : tempSlots) {
+    for (TempSlot &slot : tempFiles.slots) {
         if (slot.used.load()) {
             unlink(slot.path);
             slot.used.store(false);

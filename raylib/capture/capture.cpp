@@ -17,73 +17,74 @@
 
 namespace {
 
-FrameReadbackCallback readbackCallback = nullptr;
-void *readbackUser = nullptr;
-
-int frameWidth = 0;
-int frameHeight = 0;
-std::unique_ptr<unsigned char[]> framePixels;
-bool screenshotDue = false;
+struct Capture {
+    FrameReadbackCallback readbackCallback = nullptr;
+    void *readbackUser = nullptr;
+    int frameWidth = 0;
+    int frameHeight = 0;
+    std::unique_ptr<unsigned char[]> framePixels; // made when a frame is first read
+    bool screenshotDue = false;
+} capture;
 
 } // namespace
 
 void SetFrameReadback(FrameReadbackCallback callback, void *user)
 {
-    readbackCallback = callback;
-    readbackUser = user;
+    capture.readbackCallback = callback;
+    capture.readbackUser = user;
 }
 
 namespace rl {
 
 void StartCapture(int width, int height)
 {
-    frameWidth = width > 0 ? width : 0;
-    frameHeight = height > 0 ? height : 0;
-    framePixels.reset();
-    screenshotDue = false;
+    capture.frameWidth = width > 0 ? width : 0;
+    capture.frameHeight = height > 0 ? height : 0;
+    capture.framePixels.reset();
+    capture.screenshotDue = false;
 }
 
 void StopCapture()
 {
     ReleaseGifRecorder(); // an open recording is finished and saved
-    framePixels.reset();
-    frameWidth = frameHeight = 0;
-    screenshotDue = false;
+    capture.framePixels.reset();
+    capture.frameWidth = capture.frameHeight = 0;
+    capture.screenshotDue = false;
 }
 
 void CaptureFrame(double frameTime)
 {
-    if (frameWidth == 0 || frameHeight == 0) return;
+    if (capture.frameWidth == 0 || capture.frameHeight == 0) return;
     const bool record = GifFrameWanted(frameTime);
-    if (!readbackCallback && !screenshotDue && !record) return;
+    if (!capture.readbackCallback && !capture.screenshotDue && !record) return;
 
-    if (!framePixels) {
-        framePixels.reset(new (std::nothrow) unsigned char[size_t(frameWidth) * frameHeight * 4]);
-        if (!framePixels) {
+    if (!capture.framePixels) {
+        capture.framePixels.reset(new (std::nothrow) unsigned char[size_t(capture.frameWidth) * capture.frameHeight * 4]);
+        if (!capture.framePixels) {
             TraceLog(LOG_WARNING, "SYSTEM: No memory to read the frame back");
-            screenshotDue = false;
+            capture.screenshotDue = false;
             return;
         }
     }
-    unsigned char *pixels = framePixels.get();
+    unsigned char *pixels = capture.framePixels.get();
     ReadFramePixels(pixels);
-    if (readbackCallback) readbackCallback(pixels, frameWidth, frameHeight, readbackUser);
+    if (capture.readbackCallback) capture.readbackCallback(pixels, capture.frameWidth, capture.frameHeight, capture.readbackUser);
     if (record) PutGifFrame(pixels);
-    if (screenshotDue) {
-        screenshotDue = false;
-        TakeScreenshot(pixels, frameWidth, frameHeight);
+    if (capture.screenshotDue) {
+        capture.screenshotDue = false;
+        TakeScreenshot(pixels, capture.frameWidth, capture.frameHeight);
     }
 }
 
 void HandleCaptureKey(bool controlDown)
 {
-    if (frameWidth == 0 || frameHeight == 0) return;
+    if (capture.frameWidth == 0 || capture.frameHeight == 0) return;
     if (!controlDown) {
-        screenshotDue = true;
+        capture.screenshotDue = true;
     } else if (IsGifRecording()) {
         StopGifRecording();
     } else {
-        StartGifRecording(frameWidth, frameHeight);
+        StartGifRecording(capture.frameWidth, capture.frameHeight);
     }
 }
 

@@ -82,7 +82,7 @@ struct Recorder {
     std::atomic<long long> bytes{0};
 };
 
-Recorder rec;
+Recorder gifRecorder;
 
 bool WriteToFile(void *user, const unsigned char *data, size_t size)
 {
@@ -118,7 +118,7 @@ void Fail(Recorder &r, const char *what)
 
 void WorkerMain()
 {
-    Recorder &r = rec;
+    Recorder &r = gifRecorder;
     for (;;) {
         std::unique_lock<std::mutex> guard(r.lock);
         r.wake.wait(guard, [&] { return r.head != r.tail || r.stopping; });
@@ -169,17 +169,17 @@ void WorkerMain()
 
 bool AllocateSlots(int width, int height)
 {
-    if (rec.width == width && rec.height == height) return true;
+    if (gifRecorder.width == width && gifRecorder.height == height) return true;
     size_t pixels = size_t(width) * height;
     bool ok = true;
-    for (Slot &slot : rec.slots) {
+    for (Slot &slot : gifRecorder.slots) {
         slot.rgba.reset(new (std::nothrow) unsigned char[pixels * 4]);
         ok = ok && slot.rgba;
         // Touch the pages now, so the first frames do not pay for it in the frame loop.
         if (slot.rgba) std::memset(slot.rgba.get(), 0, pixels * 4);
     }
-    rec.width = ok ? width : 0;
-    rec.height = ok ? height : 0;
+    gifRecorder.width = ok ? width : 0;
+    gifRecorder.height = ok ? height : 0;
     return ok;
 }
 
@@ -187,8 +187,8 @@ bool AllocateSlots(int width, int height)
 
 bool StartGifRecording(int width, int height)
 {
-    if (rec.active) return true;
-    if (rec.worker.joinable()) rec.worker.join(); // the previous file is still being finished
+    if (gifRecorder.active) return true;
+    if (gifRecorder.worker.joinable()) gifRecorder.worker.join(); // the previous file is still being finished
     if (width <= 0 || height <= 0 || width > 65535 || height > 65535) {
         TraceLog(LOG_WARNING, "SYSTEM: Failed to start GIF recording: no frame size");
         return false;
@@ -198,89 +198,89 @@ bool StartGifRecording(int width, int height)
         return false;
     }
 
-    rec.nameIndex = FirstFreeNumber("screenrec", ".gif", 0);
+    gifRecorder.nameIndex = FirstFreeNumber("screenrec", ".gif", 0);
     char name[64];
-    std::snprintf(name, sizeof name, "screenrec%03d.gif", rec.nameIndex);
-    if (int error = rec.file.Open(name)) {
+    std::snprintf(name, sizeof name, "screenrec%03d.gif", gifRecorder.nameIndex);
+    if (int error = gifRecorder.file.Open(name)) {
         TraceLog(LOG_WARNING, "SYSTEM: Failed to start GIF recording: %s", std::strerror(error));
         return false;
     }
-    rec.bytes = 0;
-    if (!rec.encoder.Open(width, height, WriteToFile, &rec)) {
-        TraceLog(LOG_WARNING, "SYSTEM: Failed to start GIF recording: %s", Failure(rec));
-        rec.file.Discard();
+    gifRecorder.bytes = 0;
+    if (!gifRecorder.encoder.Open(width, height, WriteToFile, &gifRecorder)) {
+        TraceLog(LOG_WARNING, "SYSTEM: Failed to start GIF recording: %s", Failure(gifRecorder));
+        gifRecorder.file.Discard();
         return false;
     }
 
-    rec.head = rec.tail = 0;
-    rec.stopping = false;
-    rec.failed = false;
-    rec.hasPending = false;
-    rec.emittedCs = 0;
-    rec.seenAny = rec.keptAny = false;
-    rec.droppedCount = 0;
-    rec.active = true;
-    rec.worker = std::thread(WorkerMain);
+    gifRecorder.head = gifRecorder.tail = 0;
+    gifRecorder.stopping = false;
+    gifRecorder.failed = false;
+    gifRecorder.hasPending = false;
+    gifRecorder.emittedCs = 0;
+    gifRecorder.seenAny = gifRecorder.keptAny = false;
+    gifRecorder.droppedCount = 0;
+    gifRecorder.active = true;
+    gifRecorder.worker = std::thread(WorkerMain);
     TraceLog(LOG_INFO, "SYSTEM: [%s] Animated GIF recording started", name);
     return true;
 }
 
 void StopGifRecording()
 {
-    if (!rec.active) return;
-    rec.active = false;
+    if (!gifRecorder.active) return;
+    gifRecorder.active = false;
     {
-        std::lock_guard<std::mutex> guard(rec.lock);
+        std::lock_guard<std::mutex> guard(gifRecorder.lock);
         // The last frame seen stays on screen for one more frame interval.
         double frame =
-            rec.lastSeen > rec.prevSeen ? rec.lastSeen - rec.prevSeen : kDefaultFrameTime;
-        rec.endTime = rec.lastSeen + frame;
-        rec.stopping = true;
+            gifRecorder.lastSeen > gifRecorder.prevSeen ? gifRecorder.lastSeen - gifRecorder.prevSeen : kDefaultFrameTime;
+        gifRecorder.endTime = gifRecorder.lastSeen + frame;
+        gifRecorder.stopping = true;
     }
-    rec.wake.notify_one();
-    if (rec.droppedCount > 0)
+    gifRecorder.wake.notify_one();
+    if (gifRecorder.droppedCount > 0)
         TraceLog(LOG_INFO,
                  "SYSTEM: GIF recording dropped %d frames the encoder could not keep up with",
-                 rec.droppedCount);
+                 gifRecorder.droppedCount);
 }
 
 bool IsGifRecording()
 {
-    return rec.active;
+    return gifRecorder.active;
 }
 
 bool GifFrameWanted(double frameTime)
 {
-    if (!rec.active) return false;
-    if (!rec.seenAny) {
-        rec.firstSeen = rec.prevSeen = rec.lastSeen = frameTime;
-        rec.seenAny = true;
+    if (!gifRecorder.active) return false;
+    if (!gifRecorder.seenAny) {
+        gifRecorder.firstSeen = gifRecorder.prevSeen = gifRecorder.lastSeen = frameTime;
+        gifRecorder.seenAny = true;
     } else {
-        if (rec.failed.load()) {
+        if (gifRecorder.failed.load()) {
             StopGifRecording();
             return false;
         }
-        if (frameTime - rec.firstSeen >= kMaxSeconds) {
+        if (frameTime - gifRecorder.firstSeen >= kMaxSeconds) {
             TraceLog(LOG_INFO, "SYSTEM: GIF recording reached its %d s limit", int(kMaxSeconds));
             StopGifRecording();
             return false;
         }
-        if (rec.bytes.load(std::memory_order_relaxed) >= kMaxBytes) {
+        if (gifRecorder.bytes.load(std::memory_order_relaxed) >= kMaxBytes) {
             TraceLog(LOG_INFO, "SYSTEM: GIF recording reached its %lld MiB limit", kMaxBytes >> 20);
             StopGifRecording();
             return false;
         }
-        rec.prevSeen = rec.lastSeen;
-        rec.lastSeen = frameTime;
+        gifRecorder.prevSeen = gifRecorder.lastSeen;
+        gifRecorder.lastSeen = frameTime;
     }
-    if (rec.keptAny && frameTime - rec.lastKept < kMinFrameGap) return false;
+    if (gifRecorder.keptAny && frameTime - gifRecorder.lastKept < kMinFrameGap) return false;
     unsigned used;
     {
-        std::lock_guard<std::mutex> guard(rec.lock);
-        used = rec.head - rec.tail;
+        std::lock_guard<std::mutex> guard(gifRecorder.lock);
+        used = gifRecorder.head - gifRecorder.tail;
     }
     if (used >= unsigned(kSlotCount)) {
-        rec.droppedCount++;
+        gifRecorder.droppedCount++;
         return false;
     }
     return true;
@@ -288,34 +288,34 @@ bool GifFrameWanted(double frameTime)
 
 void PutGifFrame(const unsigned char *rgba)
 {
-    if (!rec.active) return;
+    if (!gifRecorder.active) return;
     // The slot at head is outside [tail, head), so the worker does not touch it.
-    Slot &slot = rec.slots[rec.head % kSlotCount];
-    std::memcpy(slot.rgba.get(), rgba, size_t(rec.width) * rec.height * 4);
-    slot.time = rec.lastSeen;
-    if (!rec.keptAny) {
-        rec.startTime = rec.lastSeen;
-        rec.keptAny = true;
+    Slot &slot = gifRecorder.slots[gifRecorder.head % kSlotCount];
+    std::memcpy(slot.rgba.get(), rgba, size_t(gifRecorder.width) * gifRecorder.height * 4);
+    slot.time = gifRecorder.lastSeen;
+    if (!gifRecorder.keptAny) {
+        gifRecorder.startTime = gifRecorder.lastSeen;
+        gifRecorder.keptAny = true;
     }
-    rec.lastKept = rec.lastSeen;
+    gifRecorder.lastKept = gifRecorder.lastSeen;
     {
-        std::lock_guard<std::mutex> guard(rec.lock);
-        rec.head++;
+        std::lock_guard<std::mutex> guard(gifRecorder.lock);
+        gifRecorder.head++;
     }
-    rec.wake.notify_one();
+    gifRecorder.wake.notify_one();
 }
 
 void FinishGifRecorder()
 {
-    if (rec.worker.joinable()) rec.worker.join();
+    if (gifRecorder.worker.joinable()) gifRecorder.worker.join();
 }
 
 void ReleaseGifRecorder()
 {
     StopGifRecording();
     FinishGifRecorder();
-    for (Slot &slot : rec.slots) slot.rgba.reset();
-    rec.width = rec.height = 0;
+    for (Slot &slot : gifRecorder.slots) slot.rgba.reset();
+    gifRecorder.width = gifRecorder.height = 0;
 }
 
 } // namespace rl

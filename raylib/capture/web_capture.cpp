@@ -22,9 +22,11 @@ void rl_web_record_stop(void);
 
 namespace {
 
-int screenshotNumber = 0;
-int recordingNumber = 0;
-bool recording = false;
+struct WebCapture {
+    int screenshotNumber = 0;
+    int recordingNumber = 0;
+    bool recording = false;
+} webCapture;
 
 void AppendBytes(void *context, void *data, int size)
 {
@@ -45,7 +47,7 @@ bool TakeScreenshot(const unsigned char *rgba, int width, int height)
         return false;
     }
     char name[32];
-    std::snprintf(name, sizeof name, "screenshot%03d.png", screenshotNumber++);
+    std::snprintf(name, sizeof name, "screenshot%03d.png", webCapture.screenshotNumber++);
     rl_web_download(name, png.data(), int(png.size()), "image/png");
     TraceLog(LOG_INFO, "SYSTEM: [%s] Screenshot taken successfully", name);
     return true;
@@ -54,27 +56,27 @@ bool TakeScreenshot(const unsigned char *rgba, int width, int height)
 bool StartGifRecording(int, int)
 {
     char name[32];
-    std::snprintf(name, sizeof name, "screenrec%03d.webm", recordingNumber);
+    std::snprintf(name, sizeof name, "screenrec%03d.webm", webCapture.recordingNumber);
     if (!rl_web_record_start(name)) {
         TraceLog(LOG_WARNING, "SYSTEM: Failed to start recording: the browser cannot record");
         return false;
     }
-    recordingNumber++;
-    recording = true;
+    webCapture.recordingNumber++;
+    webCapture.recording = true;
     TraceLog(LOG_INFO, "SYSTEM: [%s] Recording of the canvas started", name);
     return true;
 }
 
 void StopGifRecording()
 {
-    if (!recording) return;
-    recording = false;
+    if (!webCapture.recording) return;
+    webCapture.recording = false;
     rl_web_record_stop(); // the page saves the file once the recorder has finished it
 }
 
 bool IsGifRecording()
 {
-    return recording;
+    return webCapture.recording;
 }
 
 bool GifFrameWanted(double)

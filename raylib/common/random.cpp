@@ -13,15 +13,17 @@ constexpr uint64_t kMultiplier = 6364136223846793005ULL;
 // The stream that SetRandomSeed and the clock seeding use.
 constexpr uint64_t kDefaultSequence = 0xda3e39cb94b95bdbULL;
 
-uint64_t state = 0x853c49e6748fea9bULL; // a fixed start, so draws before seeding repeat
-uint64_t increment = kDefaultSequence | 1u;
+struct Generator {
+    uint64_t state = 0x853c49e6748fea9bULL; // a fixed start, so draws before seeding repeat
+    uint64_t increment = kDefaultSequence | 1u;
+} generator;
 
 } // namespace
 
 unsigned int NextRandom32()
 {
-    uint64_t old = state;
-    state = old * kMultiplier + increment;
+    uint64_t old = generator.state;
+    generator.state = old * kMultiplier + generator.increment;
     uint32_t xorShifted = uint32_t(((old >> 18u) ^ old) >> 27u);
     uint32_t rot = uint32_t(old >> 59u);
     return (xorShifted >> rot) | (xorShifted << ((32u - rot) & 31u));
@@ -29,10 +31,10 @@ unsigned int NextRandom32()
 
 void SeedRandom(unsigned long long initState, unsigned long long sequence)
 {
-    state = 0;
-    increment = (uint64_t(sequence) << 1u) | 1u;
+    generator.state = 0;
+    generator.increment = (uint64_t(sequence) << 1u) | 1u;
     NextRandom32();
-    state += initState;
+    generator.state += initState;
     NextRandom32();
 }
 

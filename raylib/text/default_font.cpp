@@ -111,7 +111,7 @@ struct DefaultFontState {
     CharInfo chars[kGlyphCount] = {};
     Texture2D texture = {};
 };
-DefaultFontState state;
+DefaultFontState defaultFont;
 
 struct ArtGlyph {
     const char *rows[kBaseSize]; // each points at the glyph's cells in its art row
@@ -168,7 +168,7 @@ bool ReadArt(ArtGlyph *glyphs)
 // boxes back with the image-font parser.
 void BuildTables()
 {
-    state.tablesReady = true;
+    defaultFont.tablesReady = true;
     ArtGlyph glyphs[kGlyphCount] = {};
     if (!ReadArt(glyphs)) {
         TraceLog(LOG_WARNING, "FONT: The default font's glyph art is inconsistent");
@@ -180,22 +180,22 @@ void BuildTables()
     int width = gap;
     for (const ArtGlyph &glyph : glyphs) width += glyph.width + gap;
     const int height = gap + kBaseSize + gap;
-    state.atlasWidth = width;
-    state.atlasHeight = height;
-    state.atlas.assign(size_t(width) * height * 4, 0);
+    defaultFont.atlasWidth = width;
+    defaultFont.atlasHeight = height;
+    defaultFont.atlas.assign(size_t(width) * height * 4, 0);
     const Color key = MAGENTA;
-    for (size_t i = 0; i < state.atlas.size(); i += 4) {
-        state.atlas[i] = key.r;
-        state.atlas[i + 1] = key.g;
-        state.atlas[i + 2] = key.b;
-        state.atlas[i + 3] = key.a;
+    for (size_t i = 0; i < defaultFont.atlas.size(); i += 4) {
+        defaultFont.atlas[i] = key.r;
+        defaultFont.atlas[i + 1] = key.g;
+        defaultFont.atlas[i + 2] = key.b;
+        defaultFont.atlas[i + 3] = key.a;
     }
     int x = gap;
     for (int code = 0; code < kGlyphCount; code++) {
         for (int row = 0; row < kBaseSize; row++) {
             for (int column = 0; column < glyphs[code].width; column++) {
                 bool ink = code != 0 && glyphs[code].rows[row][column] == '#';
-                unsigned char *p = &state.atlas[(size_t(gap + row) * width + x + column) * 4];
+                unsigned char *p = &defaultFont.atlas[(size_t(gap + row) * width + x + column) * 4];
                 unsigned char level = ink ? 255 : 0;
                 p[0] = p[1] = p[2] = p[3] = level;
             }
@@ -204,7 +204,7 @@ void BuildTables()
     }
 
     static ImageFontLayout layout;
-    if (!ParseImageFont(state.atlas.data(), width, height, key, &layout) ||
+    if (!ParseImageFont(defaultFont.atlas.data(), width, height, key, &layout) ||
         layout.glyphCount != kGlyphCount || layout.glyphHeight != kBaseSize) {
         TraceLog(LOG_WARNING, "FONT: The default font's atlas does not read back (%s)",
                  layout.problem);
@@ -212,53 +212,53 @@ void BuildTables()
     }
     for (int i = 0; i < kGlyphCount; i++) {
         const GlyphBox &box = layout.glyphs[i];
-        state.recs[i] = Rectangle{float(box.x), float(box.y), float(box.width), float(box.height)};
-        state.chars[i] = CharInfo{kFirstChar + i, 0, 0, box.width, Image{}};
+        defaultFont.recs[i] = Rectangle{float(box.x), float(box.y), float(box.width), float(box.height)};
+        defaultFont.chars[i] = CharInfo{kFirstChar + i, 0, 0, box.width, Image{}};
     }
     // Key pixels become clear, as in any image font.
-    for (size_t i = 0; i < state.atlas.size(); i += 4) {
-        unsigned char *p = &state.atlas[i];
+    for (size_t i = 0; i < defaultFont.atlas.size(); i += 4) {
+        unsigned char *p = &defaultFont.atlas[i];
         if (p[0] == key.r && p[1] == key.g && p[2] == key.b && p[3] == key.a) {
             p[0] = p[1] = p[2] = p[3] = 0;
         }
     }
-    state.tablesValid = true;
+    defaultFont.tablesValid = true;
 }
 
 } // namespace
 
 Font DefaultFont()
 {
-    if (!state.tablesReady) BuildTables();
-    if (state.tablesValid && state.texture.id == 0 && RendererReady()) {
-        Image image{state.atlas.data(), state.atlasWidth, state.atlasHeight, 1,
+    if (!defaultFont.tablesReady) BuildTables();
+    if (defaultFont.tablesValid && defaultFont.texture.id == 0 && RendererReady()) {
+        Image image{defaultFont.atlas.data(), defaultFont.atlasWidth, defaultFont.atlasHeight, 1,
                     PIXELFORMAT_UNCOMPRESSED_R8G8B8A8};
-        state.texture = LoadTextureFromImage(image);
-        if (state.texture.id != 0) {
+        defaultFont.texture = LoadTextureFromImage(image);
+        if (defaultFont.texture.id != 0) {
             TraceLog(LOG_INFO, "FONT: Default font loaded successfully (%d glyphs)", kGlyphCount);
         }
     }
     Font result{};
     result.baseSize = kBaseSize;
-    result.charsCount = state.tablesValid ? kGlyphCount : 0;
-    result.texture = state.texture;
-    result.recs = state.recs;
-    result.chars = state.chars;
+    result.charsCount = defaultFont.tablesValid ? kGlyphCount : 0;
+    result.texture = defaultFont.texture;
+    result.recs = defaultFont.recs;
+    result.chars = defaultFont.chars;
     return result;
 }
 
 bool IsDefaultFont(const Font &candidate)
 {
-    return candidate.recs == state.recs;
+    return candidate.recs == defaultFont.recs;
 }
 
 void UnloadDefaultFont()
 {
-    if (state.texture.id != 0) {
-        UnloadTexture(state.texture);
+    if (defaultFont.texture.id != 0) {
+        UnloadTexture(defaultFont.texture);
         TraceLog(LOG_INFO, "FONT: Default font unloaded");
     }
-    state.texture = Texture2D{};
+    defaultFont.texture = Texture2D{};
 }
 
 } // namespace rl

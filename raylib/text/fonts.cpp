@@ -24,11 +24,13 @@ struct FontSource {
     char name[160];
     bool warnedMissing;
 };
-FontSource gFontSources[32];
+struct Fonts {
+    FontSource sources[32];
+} fonts;
 
 FontSource *FindFontSource(const void *recs)
 {
-    for (FontSource &entry : gFontSources) {
+    for (FontSource &entry : fonts.sources) {
         if (entry.recs != nullptr && entry.recs == recs) return &entry;
     }
     return nullptr;
@@ -37,7 +39,7 @@ FontSource *FindFontSource(const void *recs)
 void RememberFontSource(const void *recs, const char *name)
 {
     FontSource *entry = nullptr;
-    for (FontSource &candidate : gFontSources) {
+    for (FontSource &candidate : fonts.sources) {
         if (candidate.recs == nullptr) {
             entry = &candidate;
             break;
