@@ -4,10 +4,10 @@
 //
 // A frame: BeginDrawing starts the renderer's frame on the window's framebuffer, and
 // the texture and shader modes tell the renderer where the drawing calls go and with
-// which program; EndDrawing draws what they recorded, hands the frame to capture (readback hook, F12,
-// Ctrl+F12), presents it, handles the events, and waits out the rest of the frame
-// time (platform/frame_limiter.h), unless the virtual clock is on or the platform
-// paces frames itself (a browser).
+// which program; EndDrawing draws what they recorded, hands the frame to capture (readback hook,
+// F12, Ctrl+F12), presents it, handles the events, and waits out the rest of the frame time
+// (platform/frame_limiter.h), unless the virtual clock is on or the platform paces frames itself (a
+// browser).
 #include "capture/capture.h"
 #include "common/common.h"
 #include "gfx/gfx.h"
@@ -21,7 +21,7 @@ struct Core {
     rl::Platform *platform = nullptr; // the open one, or null
     bool headless = false;            // SetHeadlessWindow: no visible window
     bool virtualClock = false;
-    double virtualTime = 0;      // the clock when the virtual clock is on
+    double virtualTime = 0; // the clock when the virtual clock is on
     double startTime = 0;
     bool platformPaces = false; // the platform runs frames at the target rate itself
     rl::FrameLimiter limiter{rl::MonotonicClock()};

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "process.h"
+#include "raylib_tools.h"
 #include "scene_tables.h"
 #include "test_support.h"
-#include "raylib_tools.h"
 
 namespace {
 

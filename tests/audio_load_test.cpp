@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 #include <ogg/ogg.h>
 
-#include "raylib_tools.h"
 #include "audio_fixtures.h"
+#include "raylib_tools.h"
 #include "test_support.h"
 
 namespace {

@@ -11,8 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include "raylib_tools.h"
 #include "audio_fixtures.h"
+#include "raylib_tools.h"
 #include "test_support.h"
 
 extern char **environ;

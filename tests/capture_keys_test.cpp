@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "raylib_tools.h"
 #include "process.h"
+#include "raylib_tools.h"
 #include "test_support.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "raylib_tools.h"
 #include "audio_fixtures.h"
+#include "raylib_tools.h"
 #include "test_support.h"
 
 namespace {
@@ -92,7 +92,8 @@ TEST_F(VirtualMixer, ALoopPassRestartsTheSoundWithinAFrameOfItsEnd)
     for (int pass : {0, 2, 4, 6}) {
         const size_t start = size_t(pass) * kFrame;
         for (unsigned i = 0; i < 2 * frames; i++)
-            ASSERT_EQ(mixed[2 * start + i], 0.7f * samples[i]) << "pass " << pass << " sample " << i;
+            ASSERT_EQ(mixed[2 * start + i], 0.7f * samples[i])
+                << "pass " << pass << " sample " << i;
         for (size_t i = 2 * (start + frames); i < 2 * (start + 2 * kFrame); i++)
             ASSERT_EQ(mixed[i], 0.0f) << "the silence before the restart, sample " << i;
     }

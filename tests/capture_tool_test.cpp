@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "raylib_tools.h"
 #include "audio_fixtures.h"
 #include "intro.h"
 #include "process.h"
+#include "raylib_tools.h"
 #include "test_support.h"
 
 namespace {

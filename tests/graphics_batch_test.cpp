@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "raylib_tools.h"
 #include "graphics_window.h"
 #include "raylib.h"
+#include "raylib_tools.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <ostream>
 #include <string>
 
-#include "raylib_tools.h"
 #include "graphics_window.h"
 #include "raylib.h"
+#include "raylib_tools.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "test_support.h"
 #include "raylib_tools.h"
+#include "test_support.h"
 
 namespace {
 

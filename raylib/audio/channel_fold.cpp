@@ -9,7 +9,8 @@ struct Fold {
     float left, right;
 };
 constexpr float kHalfPower = 0.70710678f; // -3 dB
-const Fold FOLDS[6][8] = {
+// clang-format off
+const Fold kFolds[6][8] = {
     {{1, 0}, {kHalfPower, kHalfPower}, {0, 1}},                                         // L C R
     {{1, 0}, {0, 1}, {kHalfPower, 0}, {0, kHalfPower}},                                 // FL FR RL RR
     {{1, 0}, {kHalfPower, kHalfPower}, {0, 1}, {kHalfPower, 0}, {0, kHalfPower}},                         // FL C FR RL RR
@@ -17,6 +18,7 @@ const Fold FOLDS[6][8] = {
     {{1, 0}, {kHalfPower, kHalfPower}, {0, 1}, {kHalfPower, 0}, {0, kHalfPower}, {0.5f, 0.5f}, {0, 0}},   // FL C FR SL SR RC LFE
     {{1, 0}, {kHalfPower, kHalfPower}, {0, 1}, {kHalfPower, 0}, {0, kHalfPower}, {kHalfPower, 0}, {0, kHalfPower}, {0, 0}}, // FL C FR SL SR RL RR LFE
 };
+// clang-format on
 
 } // namespace
 
@@ -33,7 +35,7 @@ void ToStereo(float **pcm, int channels, long frames, float *dst)
         }
         return;
     }
-    const Fold *fold = FOLDS[channels - 3];
+    const Fold *fold = kFolds[channels - 3];
     float sum = 0;
     for (int c = 0; c < channels; c++) sum += fold[c].left;
     const float scale = 1.0f / sum;

@@ -91,7 +91,8 @@ PageScan ScanPages(const std::vector<unsigned char> &data)
         }
         const size_t segments = at + kPageHeaderBytes <= data.size() ? data[at + 26] : 0;
         size_t end = at + kPageHeaderBytes + segments;
-        for (size_t i = 0; end <= data.size() && i < segments; i++) end += data[at + kPageHeaderBytes + i];
+        for (size_t i = 0; end <= data.size() && i < segments; i++)
+            end += data[at + kPageHeaderBytes + i];
         if (at + kPageHeaderBytes > data.size() || end > data.size()) {
             scan.cutShort = true;
             break;
@@ -146,8 +147,8 @@ bool DecodeOggFile(const char *fileName, DecodedSound *out)
         if (double(claimed) / info.sample_rate > kMaxSoundSeconds) {
             refusal = DecodeRefusal::TooLong;
         } else if (claimed > 0) {
-            out->samples.reserve(
-                size_t(double(claimed) * kAudioSampleRate / info.sample_rate + 1) * 2);
+            out->samples.reserve(size_t(double(claimed) * kAudioSampleRate / info.sample_rate + 1) *
+                                 2);
         }
     }
 

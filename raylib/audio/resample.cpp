@@ -123,7 +123,7 @@ void StereoResampler::Produce(bool ended)
         const double frac = double(num % outRate) / outRate;
         const long long first = centre - halfWidth + 1;
         const long long last = centre + halfWidth; // inclusive
-        if (!ended && last >= windowEnd) break;     // wait for more input
+        if (!ended && last >= windowEnd) break;    // wait for more input
 
         double left = 0, right = 0;
         const long long from = std::max(first, (long long)base);

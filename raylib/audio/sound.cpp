@@ -36,7 +36,9 @@ void InitAudioDevice(void)
         TraceLog(LOG_WARNING, "AUDIO: Device is already initialized");
         return;
     }
-    if (!soundDevice.backend) soundDevice.backend = soundDevice.virtualRequested ? &rl::VirtualMixer() : &rl::OpenAlBackend();
+    if (!soundDevice.backend)
+        soundDevice.backend =
+            soundDevice.virtualRequested ? &rl::VirtualMixer() : &rl::OpenAlBackend();
     soundDevice.backend->Open();
     soundDevice.deviceOpen = true;
     TraceLog(LOG_INFO, "AUDIO: Vorbis decoder: %s", rl::OggDecoderVersion());
@@ -111,11 +113,13 @@ void PlaySound(Sound sound)
 bool IsSoundPlaying(Sound sound)
 {
     rAudioBuffer *data = sound.stream.buffer;
-    return data && data->voice && soundDevice.deviceOpen && soundDevice.backend->IsPlaying(data->voice);
+    return data && data->voice && soundDevice.deviceOpen &&
+           soundDevice.backend->IsPlaying(data->voice);
 }
 
 void SetSoundVolume(Sound sound, float volume)
 {
     rAudioBuffer *data = sound.stream.buffer;
-    if (data && data->voice && soundDevice.deviceOpen) soundDevice.backend->SetVolume(data->voice, volume);
+    if (data && data->voice && soundDevice.deviceOpen)
+        soundDevice.backend->SetVolume(data->voice, volume);
 }

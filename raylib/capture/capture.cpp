@@ -59,7 +59,8 @@ void CaptureFrame(double frameTime)
     if (!capture.readbackCallback && !capture.screenshotDue && !record) return;
 
     if (!capture.framePixels) {
-        capture.framePixels.reset(new (std::nothrow) unsigned char[size_t(capture.frameWidth) * capture.frameHeight * 4]);
+        capture.framePixels.reset(
+            new (std::nothrow) unsigned char[size_t(capture.frameWidth) * capture.frameHeight * 4]);
         if (!capture.framePixels) {
             TraceLog(LOG_WARNING, "SYSTEM: No memory to read the frame back");
             capture.screenshotDue = false;
@@ -68,7 +69,9 @@ void CaptureFrame(double frameTime)
     }
     unsigned char *pixels = capture.framePixels.get();
     ReadFramePixels(pixels);
-    if (capture.readbackCallback) capture.readbackCallback(pixels, capture.frameWidth, capture.frameHeight, capture.readbackUser);
+    if (capture.readbackCallback)
+        capture.readbackCallback(pixels, capture.frameWidth, capture.frameHeight,
+                                 capture.readbackUser);
     if (record) PutGifFrame(pixels);
     if (capture.screenshotDue) {
         capture.screenshotDue = false;

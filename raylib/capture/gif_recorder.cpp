@@ -188,7 +188,8 @@ bool AllocateSlots(int width, int height)
 bool StartGifRecording(int width, int height)
 {
     if (gifRecorder.active) return true;
-    if (gifRecorder.worker.joinable()) gifRecorder.worker.join(); // the previous file is still being finished
+    if (gifRecorder.worker.joinable())
+        gifRecorder.worker.join(); // the previous file is still being finished
     if (width <= 0 || height <= 0 || width > 65535 || height > 65535) {
         TraceLog(LOG_WARNING, "SYSTEM: Failed to start GIF recording: no frame size");
         return false;
@@ -232,8 +233,9 @@ void StopGifRecording()
     {
         std::lock_guard<std::mutex> guard(gifRecorder.lock);
         // The last frame seen stays on screen for one more frame interval.
-        double frame =
-            gifRecorder.lastSeen > gifRecorder.prevSeen ? gifRecorder.lastSeen - gifRecorder.prevSeen : kDefaultFrameTime;
+        double frame = gifRecorder.lastSeen > gifRecorder.prevSeen
+                           ? gifRecorder.lastSeen - gifRecorder.prevSeen
+                           : kDefaultFrameTime;
         gifRecorder.endTime = gifRecorder.lastSeen + frame;
         gifRecorder.stopping = true;
     }

@@ -48,11 +48,12 @@ bool CoversTarget(const float x[4], const float y[4])
 // wraps a coordinate that lands on the texture's edge, so there the whole span is
 // taken.
 void NoteReadTexels(const float x[4], const float y[4], float u0, float u1, float v0, float v1,
-                       int tw, int th)
+                    int tw, int th)
 {
     TexelRect reach{0, 0, tw, th};
     const bool aligned = x[0] == x[1] && x[2] == x[3] && y[0] == y[3] && y[1] == y[2];
-    if (CurrentProgramSamplesAtTexCoord() && CurrentProgramKeepsPositions() && aligned && x[0] != x[2] && y[0] != y[1]) {
+    if (CurrentProgramSamplesAtTexCoord() && CurrentProgramKeepsPositions() && aligned &&
+        x[0] != x[2] && y[0] != y[1]) {
         // Pixel centres inside the quad and the target, and u, v there.
         auto span = [](float a, float b, float size, float t0, float t1, int texels, int *lo,
                        int *hi) {
@@ -109,7 +110,8 @@ void DrawRectangle(int posX, int posY, int width, int height, Color color)
 void DrawTexturePro(Texture2D texture, Rectangle source, Rectangle dest, Vector2 origin,
                     float rotation, Color tint)
 {
-    if (texture.id == 0 || texture.width <= 0 || texture.height <= 0 || rl::DrawingSkipped()) return;
+    if (texture.id == 0 || texture.width <= 0 || texture.height <= 0 || rl::DrawingSkipped())
+        return;
 
     // A negative source size mirrors: the same |size| texels, read the other way.
     const bool flipX = source.width < 0;

@@ -20,8 +20,8 @@ struct Command {
     DrawTarget target;
     unsigned int program = 0;
     unsigned int texture = 0;
-    bool opaque = false;       // every quad covers what lies below: blending off
-    int firstQuad = 0;         // in the vertex array; once uploaded, in the stream
+    bool opaque = false; // every quad covers what lies below: blending off
+    int firstQuad = 0;   // in the vertex array; once uploaded, in the stream
     int quadCount = 0;
     bool uploaded = false;
     Color clearColor{};
@@ -168,8 +168,8 @@ void Hold(int index)
         }
     }
     // The held commands stay at the front of the list, in their order.
-    if (index != held.count) std::rotate(list.commands + held.count, list.commands + index,
-                                         list.commands + index + 1);
+    if (index != held.count)
+        std::rotate(list.commands + held.count, list.commands + index, list.commands + index + 1);
     held.target = list.commands[held.count].target;
     held.count++;
 }
@@ -411,8 +411,7 @@ void FinishHeldCommands(unsigned int framebuffer)
 void ReleaseTextureFromCommands(unsigned int texture)
 {
     if (!commandList.ready) return;
-    if (RecordedUse([&](const Command &c) { return c.texture == texture; }))
-        ReplayCommands();
+    if (RecordedUse([&](const Command &c) { return c.texture == texture; })) ReplayCommands();
     if (HeldUse([&](const Command &c) { return c.texture == texture; })) CompleteHeld();
 }
 
@@ -420,7 +419,9 @@ void ReleaseProgramFromCommands(unsigned int program)
 {
     CommandList &list = commandList;
     if (!list.ready) return;
-    auto uses = [&](const Command &c) { return c.kind == CommandKind::Draw && c.program == program; };
+    auto uses = [&](const Command &c) {
+        return c.kind == CommandKind::Draw && c.program == program;
+    };
     if (RecordedUse(uses)) ReplayCommands();
     if (HeldUse(uses)) CompleteHeld();
     if (list.program == program) SetDrawProgram(0);

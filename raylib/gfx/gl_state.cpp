@@ -105,9 +105,12 @@ void SetScissor(int x, int y, int width, int height)
         glState.scissorOn = true;
         glState.stats.stateChanges++;
     }
-    if (glState.scissor[0] == x && glState.scissor[1] == y && glState.scissor[2] == width && glState.scissor[3] == height) return;
+    if (glState.scissor[0] == x && glState.scissor[1] == y && glState.scissor[2] == width &&
+        glState.scissor[3] == height)
+        return;
     glScissor(x, y, width, height);
-    glState.scissor[0] = x, glState.scissor[1] = y, glState.scissor[2] = width, glState.scissor[3] = height;
+    glState.scissor[0] = x, glState.scissor[1] = y, glState.scissor[2] = width,
+    glState.scissor[3] = height;
     glState.stats.stateChanges++;
 }
 
@@ -124,9 +127,11 @@ void Clear(Color color)
     glClearColor(color.r / 255.0f, color.g / 255.0f, color.b / 255.0f, color.a / 255.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     if (glState.scissorOn) {
-        glState.stats.clearedPixels += (unsigned long long)glState.scissor[2] * (unsigned long long)glState.scissor[3];
+        glState.stats.clearedPixels +=
+            (unsigned long long)glState.scissor[2] * (unsigned long long)glState.scissor[3];
     } else if (glState.viewportWidth > 0 && glState.viewportHeight > 0) {
-        glState.stats.clearedPixels += (unsigned long long)glState.viewportWidth * (unsigned long long)glState.viewportHeight;
+        glState.stats.clearedPixels +=
+            (unsigned long long)glState.viewportWidth * (unsigned long long)glState.viewportHeight;
     }
 }
 

@@ -71,7 +71,7 @@ Shader LoadShader(const char *vsFileName, const char *fsFileName)
     }
     int *locs = static_cast<int *>(std::malloc(sizeof(int) * rl::kShaderLocCount));
     if (!locs || !rl::RecordProgram(program, vsFileName == nullptr,
-                                rl::FragmentSourceSamplesAtTexCoord(fsText.c_str()))) {
+                                    rl::FragmentSourceSamplesAtTexCoord(fsText.c_str()))) {
         std::free(locs);
         glDeleteProgram(program);
         if (locs)

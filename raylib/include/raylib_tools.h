@@ -10,16 +10,16 @@
 #include "raylib.h"
 
 // The units, each with its own header in its room.
-#include "../audio/ogg_decode.h"        // DecodeOggFile and the sound limits
-#include "../audio/resample.h"          // StereoResampler
-#include "../capture/atomic_file.h"     // AtomicFile, WriteAll, RemoveTempFiles
-#include "../capture/capture_files.h"   // TakeScreenshot and the GIF recorder
-#include "../capture/gif_encoder.h"     // GifEncoder
-#include "../common/random.h"           // SeedRandom, NextRandom32
-#include "../gfx/fragment_reads.h"      // FragmentSourceSamplesAtTexCoord
-#include "../gfx/glsl_es.h"             // ToGlslEs
-#include "../platform/frame_limiter.h"  // FrameClock, FrameLimiter
-#include "../text/image_font_layout.h"  // ParseImageFont
+#include "../audio/ogg_decode.h"       // DecodeOggFile and the sound limits
+#include "../audio/resample.h"         // StereoResampler
+#include "../capture/atomic_file.h"    // AtomicFile, WriteAll, RemoveTempFiles
+#include "../capture/capture_files.h"  // TakeScreenshot and the GIF recorder
+#include "../capture/gif_encoder.h"    // GifEncoder
+#include "../common/random.h"          // SeedRandom, NextRandom32
+#include "../gfx/fragment_reads.h"     // FragmentSourceSamplesAtTexCoord
+#include "../gfx/glsl_es.h"            // ToGlslEs
+#include "../platform/frame_limiter.h" // FrameClock, FrameLimiter
+#include "../text/image_font_layout.h" // ParseImageFont
 
 namespace rl {
 

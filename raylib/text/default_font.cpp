@@ -212,7 +212,8 @@ void BuildTables()
     }
     for (int i = 0; i < kGlyphCount; i++) {
         const GlyphBox &box = layout.glyphs[i];
-        defaultFont.recs[i] = Rectangle{float(box.x), float(box.y), float(box.width), float(box.height)};
+        defaultFont.recs[i] =
+            Rectangle{float(box.x), float(box.y), float(box.width), float(box.height)};
         defaultFont.chars[i] = CharInfo{kFirstChar + i, 0, 0, box.width, Image{}};
     }
     // Key pixels become clear, as in any image font.

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "raylib_tools.h"
 #include "fuzz_file.h"
+#include "raylib_tools.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

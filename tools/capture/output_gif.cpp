@@ -7,9 +7,9 @@
 // lasts until the end of the capture.
 #include <vector>
 
-#include "raylib_tools.h"
 #include "output_file.h"
 #include "outputs.h"
+#include "raylib_tools.h"
 
 namespace capture {
 namespace {
