@@ -31,6 +31,13 @@ void DrawQuadrants()
     DrawRectangle(0, 12, 32, 8, Color{255, 255, 255, 128});
 }
 
+// A 2 x 2 texture of four colours; its blue texel of the given alpha.
+Texture2D Picture(unsigned char blueAlpha)
+{
+    return gfx::MakeTexture(
+        2, 2, {{250, 0, 0, 255}, {0, 250, 0, 255}, {0, 0, 250, blueAlpha}, {250, 250, 0, 255}});
+}
+
 // The whole texture, upright, at (x, y) and the given scale.
 void DrawWhole(RenderTexture2D t, float x, float y, float scale)
 {
@@ -157,8 +164,7 @@ const Scenario kScenarios[] = {
     {"aTextureThePassUsesIsDeletedFirst",
      [](const PassRun &r) {
          return Frame([&] {
-             Texture2D picture = gfx::MakeTexture(
-                 2, 2, {{250, 0, 0, 255}, {0, 250, 0, 255}, {0, 0, 250, 255}, {250, 250, 0, 255}});
+             Texture2D picture = Picture(255);
              r.Begin();
              DrawQuadrants();
              DrawTexturePro(picture, {0, 0, 2, 2}, {6, 6, 20, 20}, {0, 0}, 0, WHITE);
@@ -170,8 +176,7 @@ const Scenario kScenarios[] = {
     {"moreCommandsThanTheListHolds",
      [](const PassRun &r) {
          return Frame([&] {
-             Texture2D picture = gfx::MakeTexture(
-                 2, 2, {{250, 0, 0, 255}, {0, 250, 0, 255}, {0, 0, 250, 200}, {250, 250, 0, 255}});
+             Texture2D picture = Picture(200);
              r.Begin();
              DrawQuadrants();
              // Each quad changes the texture, so each is a command of its own.

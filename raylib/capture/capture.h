@@ -12,7 +12,7 @@ namespace rl {
 void StartCapture(int width, int height);
 // Finishes and saves a recording that is still open, and frees the buffers.
 void StopCapture();
-// Called by EndDrawing after the last flush, before the frame is presented. Reads
+// Called by EndDrawing once the frame is drawn, before it is presented. Reads
 // pixels only when a readback hook is set, a screenshot is due, or the recorder takes
 // this frame. frameTime is the frame's timestamp in seconds: the monotonic clock, or
 // the virtual clock when it is on.

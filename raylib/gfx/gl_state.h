@@ -18,7 +18,7 @@ void BindTexture(unsigned int id); // on texture unit 0
 void UseProgram(unsigned int id);
 void BindFramebuffer(unsigned int fbo); // for drawing and reading
 void SetViewport(int width, int height);
-// Blending with the layer's one blend function, or none: a batch whose every quad is
+// Blending with the layer's one blend function, or none: a draw whose every quad is
 // opaque draws the same pixels without it, and cheaper.
 void SetBlending(bool enabled);
 // Limits drawing and clearing to a rectangle of the bound framebuffer (GL's own rows,

@@ -1,13 +1,16 @@
 // raylib.h - the project's own implementation of the raylib 3.5 interface subset
-// that the intro calls, for the desktop OpenGL 3.3 core profile.
+// that the intro calls.
 //
 // The types, names and behaviour follow the raylib 3.5 interface, so the intro in
-// src/ builds unchanged against this layer or a real raylib 3.5. Underneath it runs
-// on GLFW (window, context, keys), libepoxy (GL loading), stb_image (PNG),
-// libvorbisfile (OGG), OpenAL Soft (playback) and giflib (GIF recording).
+// src/ builds unchanged against this layer or a real raylib 3.5. On the desktop it
+// runs on OpenGL 3.3 core through GLFW (window, context, keys) or EGL (no display at
+// all), with libepoxy (GL loading), stb_image (PNG), libvorbisfile (OGG), OpenAL Soft
+// (playback) and giflib (GIF recording); in a browser on emscripten's GLFW with
+// WebGL 2, stb_vorbis and emscripten's OpenAL.
 //
 // The section "Hooks" at the end is not part of raylib: it holds the seams that the
 // tests, the capture tool and the benchmarks use. The intro itself never calls it.
+// What they use of the layer beyond this header is in raylib_tools.h.
 #ifndef RAYLIB_H
 #define RAYLIB_H
 
@@ -248,7 +251,7 @@ void SetRandomSeed(unsigned int seed);
 // 1/target-fps seconds, however long it really took. Off by default.
 void SetVirtualClock(bool enabled);
 
-// Called by EndDrawing with the finished frame, after the last flush and before the
+// Called by EndDrawing with the finished frame, once it is drawn and before the
 // buffer swap: width × height RGBA8 pixels, rows from the top, alpha forced to 255.
 // The pointer is valid only during the call. Pass null to remove the callback.
 typedef void (*FrameReadbackCallback)(const unsigned char *rgba, int width, int height, void *user);
@@ -277,7 +280,7 @@ void MixVirtualAudio(float *stereoOut, int frames);
 // Counters of the GL work that the layer has done since InitWindow.
 typedef struct RenderStats {
     unsigned long long frames;         // EndDrawing calls
-    unsigned long long drawCalls;      // glDrawElements/glDrawArrays calls
+    unsigned long long drawCalls;      // glDrawElements calls
     unsigned long long uploadedBytes;  // vertex bytes sent with glBufferSubData
     unsigned long long stateChanges;   // texture, shader, framebuffer and viewport binds
     unsigned long long uniformUpdates; // glUniform* calls
