@@ -124,7 +124,7 @@ void CompleteHeld()
         for (const TexelRect &r : {TexelRect{0, 0, w, d.y0}, TexelRect{0, d.y1, w, h},
                                    TexelRect{0, d.y0, d.x0, d.y1}, TexelRect{d.x1, d.y0, w, d.y1}})
             if (!r.Empty()) rest[count++] = r;
-        RunHeld(rest, count);
+        if (count > 0) RunHeld(rest, count);
     }
     ForgetHeld();
 }
@@ -192,7 +192,8 @@ void Upload()
     list.quadCount = 0;
 }
 
-// true when a command recorded since the last replay, or a held one, passes the test.
+// true when a command recorded since the last replay (RecordedUse), or a held one
+// (HeldUse), passes the test.
 template <typename Test> bool RecordedUse(Test test)
 {
     for (int i = commandList.held.count; i < commandList.commandCount; i++)
@@ -211,8 +212,8 @@ bool IsShapeTexture(unsigned int texture)
     return texture == commandList.whiteOpaque || texture == commandList.whiteTranslucent;
 }
 
-// A new command for the current target, program and texture; null when the list is
-// full even of held commands after a replay.
+// A new command for the current target, program and texture. A full list is
+// replayed first, and what is held is drawn when that leaves it full.
 Command *StartCommand(CommandKind kind, unsigned int texture, bool opaque, bool coversTarget)
 {
     CommandList &list = commandList;

@@ -5,8 +5,8 @@
 // starts a fresh recording, so after a frame the record holds that frame's calls.
 // Loading calls hand back fake resources: ids count up from 1 and sizes come from
 // SetFakeTextureSize / SetFakeFontBaseSize. Random numbers and colours are the layer's
-// real ones (random.cpp and colors.cpp are compiled in); GetRandomValue calls are
-// counted. No window is opened and nothing waits.
+// real ones (its generator through raylib_tools.h, Fade and ColorFromHSV from its
+// library); GetRandomValue calls are counted. No window is opened and nothing waits.
 #ifndef RECORDING_LAYER_H
 #define RECORDING_LAYER_H
 
