@@ -249,8 +249,21 @@ TEST(HeldPass, ADrawnFromPartIsAllThatIsDrawnUntilTheNextPassCoversIt)
     };
     gfx::StatsOfFrame(frame);
     const RenderStats steady = gfx::StatsOfFrame(frame);
-    // One draw for the pass's one batch of shapes, one for the window's quad.
+    // One draw for the pass's one run of shapes, one for the window's quad.
     EXPECT_EQ(steady.drawCalls, 2u);
+    // So it stays while the vertex stream fills and starts over, every few frames
+    // here: the covered commands are gone before it does, and are never drawn.
+    auto busyFrame = [&] {
+        BeginTextureMode(target);
+        DrawRectangle(0, 0, kSize, kSize, Color{72, 97, 125, 255});
+        for (int i = 0; i < rl::kMaxRecordedQuads / 3; i++)
+            DrawRectangle(i % 40, 2, 1, 3, Color{20, 28, 48, 255});
+        EndTextureMode();
+        DrawTexturePro(target.texture, {0, 0, float(kSize), -float(kSize)},
+                       {0, 0, 2.0f * 96, 2.0f * 96}, {0, 0}, 0, WHITE);
+    };
+    for (int i = 0; i < 8; i++)
+        EXPECT_EQ(gfx::StatsOfFrame(busyFrame).drawCalls, 2u) << "frame " << i;
 
     // Straight from GL, past the layer: the quarter read has the fill, the rest was
     // never drawn and is still the new texture's transparent black.

@@ -212,6 +212,20 @@ bool IsShapeTexture(unsigned int texture)
     return texture == commandList.whiteOpaque || texture == commandList.whiteTranslucent;
 }
 
+// A texture mode that begins by covering what is held for its target drops it at
+// once, unless a command recorded since the last replay still reads it (replay then
+// drops it when it comes to this command). So the stream never has to keep it.
+void DropCoveredHeld(bool coversTarget)
+{
+    const CommandList &list = commandList;
+    const Held &held = list.held;
+    if (!list.passStarting || !coversTarget || held.count == 0 ||
+        held.target.framebuffer != list.target.framebuffer)
+        return;
+    const unsigned int texture = held.target.colorTexture;
+    if (!RecordedUse([&](const Command &c) { return c.texture == texture; })) ForgetHeld();
+}
+
 // A new command for the current target, program and texture. A full list is
 // replayed first, and what is held is drawn when that leaves it full.
 Command *StartCommand(CommandKind kind, unsigned int texture, bool opaque, bool coversTarget)
@@ -219,6 +233,7 @@ Command *StartCommand(CommandKind kind, unsigned int texture, bool opaque, bool 
     CommandList &list = commandList;
     if (list.commandCount == kMaxRecordedCommands) ReplayCommands();
     if (list.commandCount == kMaxRecordedCommands) CompleteHeld();
+    DropCoveredHeld(coversTarget && opaque);
     Command &command = list.commands[list.commandCount++];
     command = Command{};
     command.kind = kind;
