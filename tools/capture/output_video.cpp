@@ -31,6 +31,28 @@ namespace {
 
 // Linux's default limit for a pipe's size (/proc/sys/fs/pipe-max-size).
 constexpr int kPipeBytes = 1 << 20;
+// The encoder's threads in a reproducible capture: what x264 picks by itself on a
+// 2-core machine. Its output depends on the number.
+constexpr int kReproducibleThreads = 3;
+
+// SOURCE_DATE_EPOCH set asks for a reproducible file (the convention of
+// reproducible builds): the same bytes on any machine with the same ffmpeg, so no
+// thread count taken from the machine's cores and no version strings.
+bool Reproducible()
+{
+    const char *epoch = std::getenv("SOURCE_DATE_EPOCH");
+    return epoch && *epoch;
+}
+
+// Options for an encoding ffmpeg's output file, where the capture is reproducible.
+void AddReproducibleOptions(std::vector<std::string> *args, bool encodes)
+{
+    if (!Reproducible()) return;
+    args->insert(args->end(), {"-fflags", "+bitexact"});
+    if (encodes)
+        args->insert(args->end(),
+                     {"-flags", "+bitexact", "-threads", std::to_string(kReproducibleThreads)});
+}
 
 // The full path of ffmpeg in PATH, or empty.
 std::string FindFfmpeg()
@@ -171,6 +193,7 @@ class VideoOutput : public Output {
         std::vector<std::string> args = FfmpegArgs(ffmpeg);
         args.insert(args.end(), {"-i", picture.TempPath(), "-i", sound.TempPath(), "-map", "0:v:0",
                                  "-map", "1:a:0", "-c", "copy"});
+        AddReproducibleOptions(&args, false);
         if (kind == OutputKind::MP4) {
             args.insert(args.end(), {"-movflags", "+faststart", "-f", "mp4"});
         } else {
@@ -259,6 +282,7 @@ class VideoOutput : public Output {
             args.insert(args.end(), {"-c:v", "libvpx-vp9", "-crf", "32", "-b:v", "0", "-deadline",
                                      "good", "-cpu-used", "4", "-row-mt", "1"});
         }
+        AddReproducibleOptions(&args, true);
         args.insert(args.end(), {"-pix_fmt", "yuv420p", "-f", "matroska", picture.TempPath()});
         return StartEncoder(args, &picturePipeFd, &pictureEncoder, error);
     }
@@ -273,6 +297,7 @@ class VideoOutput : public Output {
         } else {
             args.insert(args.end(), {"-c:a", "libopus", "-b:a", "160k", "-f", "matroska"});
         }
+        AddReproducibleOptions(&args, true);
         args.push_back(sound.TempPath());
         return StartEncoder(args, &soundPipeFd, &soundEncoder, error);
     }
