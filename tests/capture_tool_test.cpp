@@ -392,11 +392,14 @@ TEST(CaptureTool, VideoHasItsFramesAndSound)
     struct Case {
         std::vector<std::string> args;
         const char *name;
-        const char *video, *audio; // ffprobe's lines: codec, type, width, height, frames
+        // ffprobe's lines: codec, type, width, height, average frame rate, frames. The
+        // average is exactly 60 only where every frame lasts 1/60 s.
+        const char *video, *audio;
     };
-    const Case cases[] = {{{}, "out.mp4", "h264,video,720,480,30", "aac,audio,"},
-                          {{}, "out.webm", "vp9,video,720,480,30", "opus,audio,"},
-                          {{"--scale", "3"}, "big.mp4", "h264,video,2160,1440,30", "aac,audio,"}};
+    const Case cases[] = {
+        {{}, "out.mp4", "h264,video,720,480,60/1,30", "aac,audio,"},
+        {{}, "out.webm", "vp9,video,720,480,60/1,30", "opus,audio,"},
+        {{"--scale", "3"}, "big.mp4", "h264,video,2160,1440,60/1,30", "aac,audio,"}};
     for (const Case &c : cases) {
         test::TempDir dir;
         std::vector<std::string> args = c.args;
@@ -405,8 +408,8 @@ TEST(CaptureTool, VideoHasItsFramesAndSound)
         ASSERT_TRUE(r.status.Exited(0)) << r.status.Describe() << r.err;
         std::string probe;
         test::RunCommand({"ffprobe", "-v", "error", "-count_frames", "-show_entries",
-                          "stream=codec_name,codec_type,nb_read_frames,width,height", "-of",
-                          "csv=p=0", dir.Join(c.name)},
+                          "stream=codec_name,codec_type,nb_read_frames,width,height,avg_frame_rate",
+                          "-of", "csv=p=0", dir.Join(c.name)},
                          120, &probe);
         EXPECT_NE(probe.find(c.video), std::string::npos) << probe;
         EXPECT_NE(probe.find(c.audio), std::string::npos) << probe;

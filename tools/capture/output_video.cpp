@@ -5,9 +5,10 @@
 // encodes the picture alone into a temporary file, and the 16-bit samples down
 // another to a second ffmpeg that encodes the sound alone; at the end a third ffmpeg
 // copies both into the final container, under a temporary name that is then renamed
-// into place. The sound's temporary file is an MP4 for AAC, whose edit list keeps
-// the encoder's priming samples out of the track, as a direct encode into the MP4
-// would.
+// into place. For an MP4 both temporary files are MP4s too: the picture's keeps
+// each frame's time exact (Matroska's are whole milliseconds, which at 60 fps would
+// alternate 16 and 17 ms frames), and the sound's edit list keeps the encoder's
+// priming samples out of the track, as a direct encode into the MP4 would.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -31,6 +32,8 @@ namespace {
 
 // Linux's default limit for a pipe's size (/proc/sys/fs/pipe-max-size).
 constexpr int kPipeBytes = 1 << 20;
+// PAL's 576 lines: the tallest picture that players take for standard definition.
+constexpr int kLargestSdHeight = 576;
 // The encoder's threads in a reproducible capture: what x264 picks by itself on a
 // 2-core machine. Its output depends on the number.
 constexpr int kReproducibleThreads = 3;
@@ -133,9 +136,11 @@ class VideoOutput : public Output {
             return false;
         }
         // Claim the temporary names now, so an unwritable folder is found at once.
-        const char *soundName = kind == OutputKind::MP4 ? ".sound.m4a" : ".sound.mka";
-        return OpenOutputFile(picture, target + ".picture.mkv", shownPath, error) &&
-               OpenOutputFile(sound, target + soundName, shownPath, error) &&
+        const bool mp4 = kind == OutputKind::MP4;
+        return OpenOutputFile(picture, target + (mp4 ? ".picture.mp4" : ".picture.mkv"), shownPath,
+                              error) &&
+               OpenOutputFile(sound, target + (mp4 ? ".sound.m4a" : ".sound.mka"), shownPath,
+                              error) &&
                OpenOutputFile(muxed, target, shownPath, error);
     }
 
@@ -282,8 +287,18 @@ class VideoOutput : public Output {
             args.insert(args.end(), {"-c:v", "libvpx-vp9", "-crf", "32", "-b:v", "0", "-deadline",
                                      "good", "-cpu-used", "4", "-row-mt", "1"});
         }
+        if (height > kLargestSdHeight) {
+            // Players take an untagged video of this size for BT.709 (and a smaller
+            // one for BT.601, which ffmpeg converts RGB with), so convert it with
+            // BT.709 and say so in the stream.
+            args.insert(args.end(),
+                        {"-vf", "scale=out_color_matrix=bt709:out_range=tv:flags=accurate_rnd",
+                         "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc",
+                         "bt709"});
+        }
         AddReproducibleOptions(&args, true);
-        args.insert(args.end(), {"-pix_fmt", "yuv420p", "-f", "matroska", picture.TempPath()});
+        args.insert(args.end(), {"-pix_fmt", "yuv420p", "-f",
+                                 kind == OutputKind::MP4 ? "mp4" : "matroska", picture.TempPath()});
         return StartEncoder(args, &picturePipeFd, &pictureEncoder, error);
     }
 
