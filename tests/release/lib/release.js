@@ -1,0 +1,43 @@
+// release.js - what the release tests share: the folder release.sh wrote, the
+// version, the browser tests' packages, and running commands.
+'use strict';
+
+const {execFileSync, spawnSync} = require('node:child_process');
+const fs = require('node:fs');
+const {createRequire} = require('node:module');
+const os = require('node:os');
+const path = require('node:path');
+
+const ROOT = path.resolve(__dirname, '../../..');
+const DIST = process.env.RELEASE_DIST;
+const VERSION = process.env.RELEASE_VERSION;
+const EPOCH = Number(process.env.SOURCE_DATE_EPOCH); // the time every file carries
+if (!DIST || !VERSION || !EPOCH) throw new Error('run these through tests/release/run.sh');
+
+// puppeteer-core and pngjs are installed for the browser tests, in tests/web/.
+const webRequire = createRequire(path.join(ROOT, 'tests/web/package.json'));
+
+// Runs a command; resolves to {status, stdout, stderr} (no exception on failure).
+function run(command, args, options = {}) {
+  const result = spawnSync(command, args, {encoding: 'utf8', maxBuffer: 1 << 28, ...options});
+  if (result.error) throw result.error;
+  return {status: result.status, stdout: result.stdout, stderr: result.stderr};
+}
+
+// The standard output of a command that must succeed.
+function output(command, args, options = {}) {
+  return execFileSync(command, args, {encoding: 'utf8', maxBuffer: 1 << 28, ...options});
+}
+
+function tempDir(prefix) {
+  return fs.mkdtempSync(path.join(os.tmpdir(), prefix));
+}
+
+// An unpacked copy of a zip from the release.
+function unzip(name) {
+  const folder = tempDir('kob-unzip-');
+  output('unzip', ['-q', path.join(DIST, name), '-d', folder]);
+  return folder;
+}
+
+module.exports = {ROOT, DIST, VERSION, EPOCH, webRequire, run, output, tempDir, unzip};
