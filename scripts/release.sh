@@ -224,7 +224,8 @@ quietly capture env -u DISPLAY build-release/intro-capture --quiet --scale 3 \
 touch -d "@$SOURCE_DATE_EPOCH" "$stage/dist/$video"
 
 # ---- Checksums, and into place -------------------------------------------------------
-(cd "$stage/dist" && find . -type f -printf '%P\n' | sort | xargs sha256sum >SHA256SUMS)
+(cd "$stage/dist" && find . -type f -printf '%P\n' | sort | xargs sha256sum >../SHA256SUMS)
+mv "$stage/SHA256SUMS" "$stage/dist/SHA256SUMS"
 touch -d "@$SOURCE_DATE_EPOCH" "$stage/dist/SHA256SUMS"
 mkdir -p "$out"
 rm -f "$out"/kob-invitation[-_]*.deb "$out"/kob-invitation-*.zip "$out"/kob-invitation-*.mp4 \

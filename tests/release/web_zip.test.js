@@ -18,17 +18,14 @@ const h = require('../web/lib/harness');
 
 describe('the web zip', () => {
   it('holds the page at its root, in order, with fixed dates and modes', () => {
-    const listing = r.output('unzip', ['-Z', '-T', path.join(r.DIST, ZIP)], {env: {...process.env, TZ: 'UTC'}});
-    const entries = listing.split('\n').filter((line) => /^[-d]r/.test(line)).map((line) => line.split(/\s+/));
-    const names = entries.map((fields) => fields[fields.length - 1]);
+    const entries = r.zipEntries(ZIP);
+    const names = entries.map((entry) => entry.name);
     for (const name of ['index.html', 'README.txt', 'intro.js', 'intro.wasm', 'gfx/', 'sfx/100.ogg'])
       assert.ok(names.includes(name), `${name} is missing: ${names.join(' ')}`);
     assert.deepEqual(names, [...names].sort(), 'entries out of order');
-    // unzip -Z -T: yyyymmdd.hhmmss in the zip's local time, which release.sh makes UTC.
-    const stamp = new Date(r.EPOCH * 1000).toISOString().replace(/[-:]/g, '').replace('T', '.').slice(0, 15);
-    for (const fields of entries) {
-      assert.equal(fields[fields.length - 2], stamp, fields.join(' '));
-      assert.equal(fields[0], fields[0].startsWith('d') ? 'drwxr-xr-x' : '-rw-r--r--', fields.join(' '));
+    for (const entry of entries) {
+      assert.equal(entry.stamp, r.ZIP_STAMP, entry.name);
+      assert.equal(entry.mode, entry.name.endsWith('/') ? 'drwxr-xr-x' : '-rw-r--r--', entry.name);
     }
     assert.match(fs.readFileSync(path.join(site, 'README.txt'), 'utf8'), /Click to\s+start/);
   });

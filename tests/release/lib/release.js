@@ -40,4 +40,18 @@ function unzip(name) {
   return folder;
 }
 
-module.exports = {ROOT, DIST, VERSION, EPOCH, webRequire, run, output, tempDir, unzip};
+// A zip's entries in stored order: {mode, stamp, name}, stamp as unzip -Z -T
+// prints it (yyyymmdd.hhmmss in the zip's local time, which release.sh makes UTC).
+function zipEntries(name) {
+  const listing = output('unzip', ['-Z', '-T', path.join(DIST, name)], {env: {...process.env, TZ: 'UTC'}});
+  return listing.split('\n').filter((line) => /^[-d]r/.test(line)).map((line) => {
+    const fields = line.split(/\s+/);
+    return {mode: fields[0], stamp: fields.at(-2), name: fields.at(-1)};
+  });
+}
+
+// SOURCE_DATE_EPOCH as zipEntries gives it.
+const ZIP_STAMP = new Date(EPOCH * 1000).toISOString().replace(/[-:]/g, '').replace('T', '.')
+  .slice(0, 15);
+
+module.exports = {ROOT, DIST, VERSION, EPOCH, ZIP_STAMP, zipEntries, webRequire, run, output, tempDir, unzip};
