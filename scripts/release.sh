@@ -38,7 +38,7 @@ while [ $# -gt 0 ]; do
   case "$1" in
     --out) out="${2:?--out needs a folder}"; shift 2 ;;
     --video-frames) video_frames="${2:?--video-frames needs a number}"; shift 2 ;;
-    -h | --help) sed -n '2,16p' "$0"; exit 0 ;;
+    -h | --help) sed -n '2,15p' "$0"; exit 0 ;;
     *) die "unknown option '$1' (see --help)" ;;
   esac
 done
@@ -167,8 +167,10 @@ make_deb() {
   (cd "$tree" && find usr -type f | sort | xargs md5sum >DEBIAN/md5sums)
   normalise_tree "$tree" "${programs[@]}"
   # dpkg-deb dates the archive and clamps the entries' times by SOURCE_DATE_EPOCH.
-  dpkg-deb --root-owner-group -Zxz --build "$tree" "$stage/dist/${package}_${version}_amd64.deb" \
-    >/dev/null
+  # One compressor thread: xz's output on one thread differs from its output on
+  # several, which would make the file depend on the machine's cores.
+  dpkg-deb --root-owner-group -Zxz --threads-max=1 --build "$tree" \
+    "$stage/dist/${package}_${version}_amd64.deb" >/dev/null
 }
 say "packing the Debian package"
 make_deb

@@ -276,8 +276,10 @@ const char *UsageText()
            "\n"
            "Files are written under a temporary name and renamed when complete. Progress\n"
            "goes to standard error when it is a terminal; the layer's log goes to standard\n"
-           "output. Exit status: 0 on success, 1 when the capture fails, 2 for a bad\n"
-           "command line.\n";
+           "output. With SOURCE_DATE_EPOCH set, a video is the same file on any machine\n"
+           "with the same ffmpeg: a fixed number of encoder threads, no ffmpeg version.\n"
+           "Exit status: 0 on success, 1 when the capture fails, 2 for a bad command\n"
+           "line.\n";
 }
 
 } // namespace capture
