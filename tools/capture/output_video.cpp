@@ -34,27 +34,31 @@ namespace {
 constexpr int kPipeBytes = 1 << 20;
 // PAL's 576 lines: the tallest picture that players take for standard definition.
 constexpr int kLargestSdHeight = 576;
-// The encoder's threads in a reproducible capture: what x264 picks by itself on a
-// 2-core machine. Its output depends on the number.
-constexpr int kReproducibleThreads = 3;
-
 // SOURCE_DATE_EPOCH set asks for a reproducible file (the convention of
-// reproducible builds): the same bytes on any machine with the same ffmpeg, so no
-// thread count taken from the machine's cores and no version strings.
+// reproducible builds): the same bytes on every run and on any machine with the
+// same ffmpeg, so no version strings and one thread for the encoder and for the
+// colour conversion. x264's output depends on its thread count, which it takes from
+// the cores; and with several threads, two 3500-frame captures at 2160 x 1440 on a
+// busy machine differed in a few runs of frames, bit-exact ones never did.
 bool Reproducible()
 {
     const char *epoch = std::getenv("SOURCE_DATE_EPOCH");
     return epoch && *epoch;
 }
 
-// Options for an encoding ffmpeg's output file, where the capture is reproducible.
+// The global options (before its input) of an encoding ffmpeg in a reproducible
+// capture.
+void AddReproducibleGlobals(std::vector<std::string> *args)
+{
+    if (Reproducible()) args->insert(args->end(), {"-filter_threads", "1"});
+}
+
+// The options of an ffmpeg's output file in a reproducible capture.
 void AddReproducibleOptions(std::vector<std::string> *args, bool encodes)
 {
     if (!Reproducible()) return;
     args->insert(args->end(), {"-fflags", "+bitexact"});
-    if (encodes)
-        args->insert(args->end(),
-                     {"-flags", "+bitexact", "-threads", std::to_string(kReproducibleThreads)});
+    if (encodes) args->insert(args->end(), {"-flags", "+bitexact", "-threads", "1"});
 }
 
 // The full path of ffmpeg in PATH, or empty.
@@ -277,6 +281,7 @@ class VideoOutput : public Output {
     {
         const std::string size = std::to_string(width) + "x" + std::to_string(height);
         std::vector<std::string> args = FfmpegArgs(ffmpeg);
+        AddReproducibleGlobals(&args);
         args.insert(args.end(),
                     {"-f", "rawvideo", "-pix_fmt", "rgb24", "-video_size", size, "-framerate",
                      std::to_string(FRAMES_PER_SECOND), "-i", "pipe:0", "-an"});
