@@ -50,8 +50,9 @@ function zipEntries(name) {
   });
 }
 
-// SOURCE_DATE_EPOCH as zipEntries gives it.
-const ZIP_STAMP = new Date(EPOCH * 1000).toISOString().replace(/[-:]/g, '').replace('T', '.')
+// SOURCE_DATE_EPOCH as zipEntries gives it. A zip's (MS-DOS) times count seconds in
+// twos, and zip rounds an odd second up.
+const ZIP_STAMP = new Date((EPOCH + (EPOCH % 2)) * 1000).toISOString().replace(/[-:]/g, '').replace('T', '.')
   .slice(0, 15);
 
 module.exports = {ROOT, DIST, VERSION, EPOCH, ZIP_STAMP, zipEntries, webRequire, run, output, tempDir, unzip};
