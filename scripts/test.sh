@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test under a private X server:
-# first the normal build, then the web page in headless Chromium, then the same
+# first the normal build, then the web page in headless Chromium, then the release
+# files as their users get them (the package installed and removed), then the same
 # tests built with AddressSanitizer and UndefinedBehaviorSanitizer (LeakSanitizer
 # on), then each fuzz target for a bounded time. Any test failure or sanitizer
 # finding fails the run.
@@ -50,6 +51,11 @@ bash scripts/with-xvfb.sh \
 # Builds build-web/ with emscripten and drives it in headless Chromium against the
 # intro-capture of the build above (tests/web/run.sh).
 bash tests/web/run.sh
+
+# ---- The release files as their users get them ----------------------------------------
+# scripts/release.sh with a 3 s video; the .deb installed with apt, run and removed,
+# the web zip in Chromium, the video against intro-capture (tests/release/run.sh).
+bash tests/release/run.sh
 
 # ---- Second pass: the sanitizer build -------------------------------------------------
 # Every test binary and the intro it starts are instrumented. A finding ends the

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "audio_fixtures.h"
@@ -30,18 +31,21 @@ struct CaptureRun {
     std::string out;
 };
 
-// Runs intro-capture in dir with the committed assets (or assetsDir). With
-// fileLimit, no file it writes may grow past that many bytes: writes then fail as
-// they would on a full disk.
+// Runs intro-capture in dir with the committed assets (or assetsDir), without a
+// display and with env on top. wrapper starts it: prlimit --fsize makes writes fail
+// as on a full disk, taskset gives it fewer cores.
 CaptureRun Capture(const std::vector<std::string> &args, const std::string &dir,
-                   const std::string &assetsDir = INTRO_SOURCE_DIR, long fileLimit = 0)
+                   const std::string &assetsDir = INTRO_SOURCE_DIR,
+                   const std::vector<std::string> &wrapper = {},
+                   const std::vector<test::EnvChange> &env = {})
 {
     test::ProcessOptions opts;
-    if (fileLimit > 0) opts.argv = {"prlimit", "--fsize=" + std::to_string(fileLimit), "--"};
+    opts.argv = wrapper;
     opts.argv.insert(opts.argv.end(), {test::BinaryPath("intro-capture"), "-C", assetsDir});
     opts.argv.insert(opts.argv.end(), args.begin(), args.end());
     opts.workingDir = dir;
     opts.env = {{"DISPLAY", "", true}};
+    opts.env.insert(opts.env.end(), env.begin(), env.end());
     test::Process p;
     CaptureRun run;
     if (!p.Start(opts)) {
@@ -300,6 +304,9 @@ TEST(CaptureTool, BadCommandLinesAreRefusedWithStatus2)
         {{"--bogus", "o.gif"}, "unknown option '--bogus'"},
         {{"-x", "o.gif"}, "unknown option '-x'"},
         {{"o.gif", "o.gif/"}, "'o.gif' is given twice"},
+        {{"--scale", "0", "o.mp4"}, "--scale: '0' is not a whole number from 1 to 8"},
+        {{"--scale", "9", "frames"}, "--scale: '9' is not a whole number from 1 to 8"},
+        {{"--scale", "2", "o.mp4", "o.gif"}, "--scale enlarges PNG frames and videos, not the GIF"},
     };
     test::TempDir dir;
     for (const Case &c : cases) {
@@ -369,7 +376,8 @@ TEST(CaptureTool, AFullDiskStopsTheCaptureWithAMessageAndLeavesNothing)
     for (const Case &c : cases) {
         if (c.args.back() == "out.mp4" && !haveFfmpeg) continue;
         test::TempDir dir;
-        CaptureRun r = Capture(c.args, dir.path, INTRO_SOURCE_DIR, c.fileLimit);
+        CaptureRun r = Capture(c.args, dir.path, INTRO_SOURCE_DIR,
+                               {"prlimit", "--fsize=" + std::to_string(c.fileLimit), "--"});
         EXPECT_TRUE(r.status.Exited(1)) << r.status.Describe() << " for " << c.args.back();
         for (const char *message : c.messages)
             EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
@@ -382,23 +390,100 @@ TEST(CaptureTool, VideoHasItsFramesAndSound)
     if (test::RunCommand({"sh", "-c", "command -v ffmpeg"}, 30).code != 0)
         GTEST_SKIP() << "ffmpeg is not installed";
     struct Case {
+        std::vector<std::string> args;
         const char *name;
-        const char *video, *audio; // ffprobe's lines: codec, type, width, height, frames
+        // ffprobe's lines: codec, type, width, height, average frame rate, frames. The
+        // average is exactly 60 only where every frame lasts 1/60 s.
+        const char *video, *audio;
     };
-    const Case cases[] = {{"out.mp4", "h264,video,720,480,30", "aac,audio,"},
-                          {"out.webm", "vp9,video,720,480,30", "opus,audio,"}};
+    const Case cases[] = {
+        {{}, "out.mp4", "h264,video,720,480,60/1,30", "aac,audio,"},
+        {{}, "out.webm", "vp9,video,720,480,60/1,30", "opus,audio,"},
+        {{"--scale", "3"}, "big.mp4", "h264,video,2160,1440,60/1,30", "aac,audio,"}};
     for (const Case &c : cases) {
         test::TempDir dir;
-        CaptureRun r = Capture({"-n", "30", c.name}, dir.path);
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"-n", "30", c.name});
+        CaptureRun r = Capture(args, dir.path);
         ASSERT_TRUE(r.status.Exited(0)) << r.status.Describe() << r.err;
         std::string probe;
         test::RunCommand({"ffprobe", "-v", "error", "-count_frames", "-show_entries",
-                          "stream=codec_name,codec_type,nb_read_frames,width,height", "-of",
-                          "csv=p=0", dir.Join(c.name)},
+                          "stream=codec_name,codec_type,nb_read_frames,width,height,avg_frame_rate",
+                          "-of", "csv=p=0", dir.Join(c.name)},
                          120, &probe);
         EXPECT_NE(probe.find(c.video), std::string::npos) << probe;
         EXPECT_NE(probe.find(c.audio), std::string::npos) << probe;
         EXPECT_EQ(Listing(dir.path), std::vector<std::string>{c.name});
+    }
+}
+
+TEST(CaptureTool, ScaledFramesRepeatEveryPixelInSquareBlocks)
+{
+    test::TempDir dir;
+    const int first = 40, count = 2, factor = 3;
+    const std::vector<std::string> span = {"--start", std::to_string(first), "-n",
+                                           std::to_string(count)};
+    std::vector<std::string> args = span;
+    args.push_back("plain");
+    CaptureRun r = Capture(args, dir.path);
+    ASSERT_TRUE(r.status.Exited(0)) << r.status.Describe() << r.err;
+    args = span;
+    args.insert(args.end(), {"--scale", std::to_string(factor), "big"});
+    r = Capture(args, dir.path);
+    ASSERT_TRUE(r.status.Exited(0)) << r.status.Describe() << r.err;
+
+    for (int k = first; k < first + count; k++) {
+        test::Rgba plain, big;
+        ASSERT_TRUE(test::ReadPng(dir.Join("plain/" + FrameName(k)), &plain));
+        ASSERT_TRUE(test::ReadPng(dir.Join("big/" + FrameName(k)), &big));
+        ASSERT_EQ(big.width, 720 * factor);
+        ASSERT_EQ(big.height, 480 * factor);
+        long differing = 0;
+        for (int y = 0; y < big.height; y++) {
+            for (int x = 0; x < big.width; x++) {
+                const uint8_t *a = &big.pixels[(size_t(y) * big.width + x) * 4];
+                const uint8_t *b =
+                    &plain.pixels[(size_t(y / factor) * plain.width + x / factor) * 4];
+                differing += std::memcmp(a, b, 4) != 0;
+            }
+        }
+        EXPECT_EQ(differing, 0) << FrameName(k);
+    }
+}
+
+// With SOURCE_DATE_EPOCH set, a video is the same file on a machine with one core as
+// with all of them (x264's output depends on its thread count, which it would take
+// from the cores), and names no ffmpeg version.
+TEST(CaptureTool, ReproducibleVideoDoesNotDependOnTheCores)
+{
+    if (test::RunCommand({"sh", "-c", "command -v ffmpeg"}, 30).code != 0)
+        GTEST_SKIP() << "ffmpeg is not installed";
+    const std::vector<test::EnvChange> reproducible = {{"SOURCE_DATE_EPOCH", "1600000000"}};
+    test::TempDir dir;
+    struct Case {
+        const char *name;
+        std::vector<std::string> wrapper;
+        std::vector<test::EnvChange> env;
+    };
+    const Case cases[] = {
+        {"all.mp4", {}, reproducible},
+        {"one.mp4", {"taskset", "-c", "0"}, reproducible},
+        {"plain-all.mp4", {}, {}},
+        {"plain-one.mp4", {"taskset", "-c", "0"}, {}},
+    };
+    for (const Case &c : cases) {
+        CaptureRun r = Capture({"-n", "20", c.name}, dir.path, INTRO_SOURCE_DIR, c.wrapper, c.env);
+        ASSERT_TRUE(r.status.Exited(0)) << r.status.Describe() << r.err;
+    }
+    const auto all = test::ReadFileBytes(dir.Join("all.mp4"));
+    EXPECT_EQ(all, test::ReadFileBytes(dir.Join("one.mp4")));
+    const std::string text(all.begin(), all.end());
+    EXPECT_EQ(text.find("Lavf"), std::string::npos) << "the muxer's version is in the file";
+    EXPECT_EQ(text.find("Lavc5"), std::string::npos) << "the encoder's version is in the file";
+    // Without it the two differ, so the comparison above can fail.
+    if (std::thread::hardware_concurrency() > 1) {
+        EXPECT_NE(test::ReadFileBytes(dir.Join("plain-all.mp4")),
+                  test::ReadFileBytes(dir.Join("plain-one.mp4")));
     }
 }
 

@@ -19,6 +19,7 @@
 #include "output_file.h"
 #include "outputs.h"
 #include "progress.h"
+#include "scale.h"
 
 namespace {
 
@@ -34,6 +35,8 @@ volatile sig_atomic_t interrupted = 0;
 
 struct FrameSink {
     int frame = 0; // the frame that RunFrame is drawing
+    int scale = 1;
+    std::vector<unsigned char> scaled; // the frame at scale x its size
     bool delivered = false;
     bool failed = false;
     std::string error;
@@ -70,6 +73,12 @@ void OnFrame(const unsigned char *rgba, int width, int height, void *)
 {
     sink.delivered = true;
     if (sink.failed) return;
+    if (sink.scale > 1) {
+        ScaleNearest(rgba, width, height, sink.scale, &sink.scaled);
+        rgba = sink.scaled.data();
+        width *= sink.scale;
+        height *= sink.scale;
+    }
     for (auto &output : outputs) {
         if (!output->PutFrame(sink.frame, rgba, width, height, &sink.error)) {
             sink.failed = true;
@@ -119,7 +128,7 @@ int main(int argc, char **argv)
         std::fputs(UsageText(), stdout);
         return 0;
     case ParseResult::VERSION:
-        std::printf("%s 1.0 (raylib %s layer)\n", kProgram, RAYLIB_VERSION);
+        std::printf("%s %s (raylib %s layer)\n", kProgram, INTRO_VERSION, RAYLIB_VERSION);
         return 0;
     case ParseResult::ERROR:
         std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", kProgram,
@@ -153,6 +162,7 @@ int main(int argc, char **argv)
     bool pictures = false;
     for (auto &output : outputs) pictures = pictures || output->WantsPictures();
     SetDrawingSkipped(!pictures);
+    sink.scale = options.scale;
 
     const int total = options.first + options.frames;
     float stereo[2 * SAMPLES_PER_FRAME];

@@ -13,7 +13,7 @@
 namespace capture {
 namespace {
 
-enum LongOnly { OPT_SEED = 1000, OPT_GIF_STEP, OPT_GIF_SHRINK, OPT_VERSION };
+enum LongOnly { OPT_SEED = 1000, OPT_GIF_STEP, OPT_GIF_SHRINK, OPT_SCALE, OPT_VERSION };
 
 const option kLongOptions[] = {
     {"frames", required_argument, nullptr, 'n'},
@@ -22,6 +22,7 @@ const option kLongOptions[] = {
     {"seed", required_argument, nullptr, OPT_SEED},
     {"gif-step", required_argument, nullptr, OPT_GIF_STEP},
     {"gif-shrink", required_argument, nullptr, OPT_GIF_SHRINK},
+    {"scale", required_argument, nullptr, OPT_SCALE},
     {"assets", required_argument, nullptr, 'C'},
     {"force", no_argument, nullptr, 'f'},
     {"quiet", no_argument, nullptr, 'q'},
@@ -127,6 +128,12 @@ bool TakeValue(int code, const char *value, Options *o, bool *sawLength, std::st
             return Fail(error, name + ": " + quoted + " is not a whole number from 1 to 8");
         o->gifShrink = int(n);
         return true;
+    case OPT_SCALE:
+        if (!ParseWhole(value, 1, kMaxScale, &n))
+            return Fail(error, name + ": " + quoted + " is not a whole number from 1 to " +
+                                   std::to_string(kMaxScale));
+        o->scale = int(n);
+        return true;
     case 'C':
         if (!*value) return Fail(error, name + ": the folder name is empty");
         o->assetsDir = value;
@@ -219,6 +226,14 @@ ParseResult ParseOptions(int argc, char **argv, Options *options, std::string *e
                  ".webm file";
         return ParseResult::ERROR;
     }
+    for (const OutputRequest &request : o.outputs) {
+        // A GIF is sized by --gif-shrink alone: an enlarged one would be many times
+        // the size for no more detail.
+        if (o.scale > 1 && request.kind == OutputKind::GIF) {
+            *error = "--scale enlarges PNG frames and videos, not the GIF '" + request.path + "'";
+            return ParseResult::ERROR;
+        }
+    }
     if (o.first + o.frames > MAX_FRAMES) {
         *error = "--start plus the frames captured must stay within " + std::to_string(MAX_FRAMES) +
                  " frames (one hour)";
@@ -250,6 +265,8 @@ const char *UsageText()
            "                      gives the same pictures, byte for byte\n"
            "      --gif-step=N    put every Nth frame into a GIF (default 2: 30 fps)\n"
            "      --gif-shrink=N  make a GIF at 1/N of the window's size (default 1)\n"
+           "      --scale=N       write PNG frames and videos at N times the window's\n"
+           "                      size (1 to 8, default 1), each pixel an N x N block\n"
            "  -C, --assets=DIR    read gfx/ and sfx/ from DIR (default: the working\n"
            "                      directory)\n"
            "  -f, --force         replace outputs that exist\n"
@@ -259,8 +276,10 @@ const char *UsageText()
            "\n"
            "Files are written under a temporary name and renamed when complete. Progress\n"
            "goes to standard error when it is a terminal; the layer's log goes to standard\n"
-           "output. Exit status: 0 on success, 1 when the capture fails, 2 for a bad\n"
-           "command line.\n";
+           "output. With SOURCE_DATE_EPOCH set, a video is the same file on any machine\n"
+           "with the same ffmpeg: a fixed number of encoder threads, no ffmpeg version.\n"
+           "Exit status: 0 on success, 1 when the capture fails, 2 for a bad command\n"
+           "line.\n";
 }
 
 } // namespace capture

@@ -12,6 +12,7 @@ constexpr int DEFAULT_FRAMES = 600;      // 10 s
 constexpr int MAX_FRAMES = 60 * 60 * 60; // one hour, in frames captured or skipped
 constexpr unsigned DEFAULT_SEED = 1;
 constexpr int DEFAULT_GIF_STEP = 2; // 30 fps: GIF delays are whole 1/100 s
+constexpr int kMaxScale = 8;        // 5760 x 3840, within H.264's largest level
 
 enum class OutputKind { PNG_FOLDER, GIF, WAV, MP4, WEBM };
 
@@ -26,6 +27,7 @@ struct Options {
     unsigned seed = DEFAULT_SEED;
     int gifStep = DEFAULT_GIF_STEP;
     int gifShrink = 1;     // GIF at 1/gifShrink of the window's size
+    int scale = 1;         // PNG frames and videos at scale x the window's size
     std::string assetsDir; // empty: the working directory
     bool force = false;
     bool quiet = false;

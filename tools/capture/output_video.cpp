@@ -5,9 +5,10 @@
 // encodes the picture alone into a temporary file, and the 16-bit samples down
 // another to a second ffmpeg that encodes the sound alone; at the end a third ffmpeg
 // copies both into the final container, under a temporary name that is then renamed
-// into place. The sound's temporary file is an MP4 for AAC, whose edit list keeps
-// the encoder's priming samples out of the track, as a direct encode into the MP4
-// would.
+// into place. For an MP4 both temporary files are MP4s too: the picture's keeps
+// each frame's time exact (Matroska's are whole milliseconds, which at 60 fps would
+// alternate 16 and 17 ms frames), and the sound's edit list keeps the encoder's
+// priming samples out of the track, as a direct encode into the MP4 would.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -31,6 +32,34 @@ namespace {
 
 // Linux's default limit for a pipe's size (/proc/sys/fs/pipe-max-size).
 constexpr int kPipeBytes = 1 << 20;
+// PAL's 576 lines: the tallest picture that players take for standard definition.
+constexpr int kLargestSdHeight = 576;
+// SOURCE_DATE_EPOCH set asks for a reproducible file (the convention of
+// reproducible builds): the same bytes on every run and on any machine with the
+// same ffmpeg, so no version strings and one thread for the encoder and for the
+// colour conversion. x264's output depends on its thread count, which it takes from
+// the cores; and with several threads, two 3500-frame captures at 2160 x 1440 on a
+// busy machine differed in a few runs of frames, bit-exact ones never did.
+bool Reproducible()
+{
+    const char *epoch = std::getenv("SOURCE_DATE_EPOCH");
+    return epoch && *epoch;
+}
+
+// The global options (before its input) of an encoding ffmpeg in a reproducible
+// capture.
+void AddReproducibleGlobals(std::vector<std::string> *args)
+{
+    if (Reproducible()) args->insert(args->end(), {"-filter_threads", "1"});
+}
+
+// The options of an ffmpeg's output file in a reproducible capture.
+void AddReproducibleOptions(std::vector<std::string> *args, bool encodes)
+{
+    if (!Reproducible()) return;
+    args->insert(args->end(), {"-fflags", "+bitexact"});
+    if (encodes) args->insert(args->end(), {"-flags", "+bitexact", "-threads", "1"});
+}
 
 // The full path of ffmpeg in PATH, or empty.
 std::string FindFfmpeg()
@@ -111,9 +140,11 @@ class VideoOutput : public Output {
             return false;
         }
         // Claim the temporary names now, so an unwritable folder is found at once.
-        const char *soundName = kind == OutputKind::MP4 ? ".sound.m4a" : ".sound.mka";
-        return OpenOutputFile(picture, target + ".picture.mkv", shownPath, error) &&
-               OpenOutputFile(sound, target + soundName, shownPath, error) &&
+        const bool mp4 = kind == OutputKind::MP4;
+        return OpenOutputFile(picture, target + (mp4 ? ".picture.mp4" : ".picture.mkv"), shownPath,
+                              error) &&
+               OpenOutputFile(sound, target + (mp4 ? ".sound.m4a" : ".sound.mka"), shownPath,
+                              error) &&
                OpenOutputFile(muxed, target, shownPath, error);
     }
 
@@ -171,6 +202,7 @@ class VideoOutput : public Output {
         std::vector<std::string> args = FfmpegArgs(ffmpeg);
         args.insert(args.end(), {"-i", picture.TempPath(), "-i", sound.TempPath(), "-map", "0:v:0",
                                  "-map", "1:a:0", "-c", "copy"});
+        AddReproducibleOptions(&args, false);
         if (kind == OutputKind::MP4) {
             args.insert(args.end(), {"-movflags", "+faststart", "-f", "mp4"});
         } else {
@@ -249,6 +281,7 @@ class VideoOutput : public Output {
     {
         const std::string size = std::to_string(width) + "x" + std::to_string(height);
         std::vector<std::string> args = FfmpegArgs(ffmpeg);
+        AddReproducibleGlobals(&args);
         args.insert(args.end(),
                     {"-f", "rawvideo", "-pix_fmt", "rgb24", "-video_size", size, "-framerate",
                      std::to_string(FRAMES_PER_SECOND), "-i", "pipe:0", "-an"});
@@ -259,7 +292,18 @@ class VideoOutput : public Output {
             args.insert(args.end(), {"-c:v", "libvpx-vp9", "-crf", "32", "-b:v", "0", "-deadline",
                                      "good", "-cpu-used", "4", "-row-mt", "1"});
         }
-        args.insert(args.end(), {"-pix_fmt", "yuv420p", "-f", "matroska", picture.TempPath()});
+        if (height > kLargestSdHeight) {
+            // Players take an untagged video of this size for BT.709 (and a smaller
+            // one for BT.601, which ffmpeg converts RGB with), so convert it with
+            // BT.709 and say so in the stream.
+            args.insert(args.end(),
+                        {"-vf", "scale=out_color_matrix=bt709:out_range=tv:flags=accurate_rnd",
+                         "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc",
+                         "bt709"});
+        }
+        AddReproducibleOptions(&args, true);
+        args.insert(args.end(), {"-pix_fmt", "yuv420p", "-f",
+                                 kind == OutputKind::MP4 ? "mp4" : "matroska", picture.TempPath()});
         return StartEncoder(args, &picturePipeFd, &pictureEncoder, error);
     }
 
@@ -273,6 +317,7 @@ class VideoOutput : public Output {
         } else {
             args.insert(args.end(), {"-c:a", "libopus", "-b:a", "160k", "-f", "matroska"});
         }
+        AddReproducibleOptions(&args, true);
         args.push_back(sound.TempPath());
         return StartEncoder(args, &soundPipeFd, &soundEncoder, error);
     }

@@ -1,0 +1,153 @@
+// deb.test.js - the Debian package as a user gets it: lintian finds no error, apt
+// installs it with the libraries its binary links, and the kob-invitation command
+// runs the intro under Xvfb from a home folder of its own, where F12 writes a
+// screenshot into the folder the readme names; then apt removes it.
+'use strict';
+
+const assert = require('node:assert/strict');
+const {spawn} = require('node:child_process');
+const fs = require('node:fs');
+const path = require('node:path');
+const {describe, it, before, after} = require('node:test');
+const r = require('./lib/release');
+const {PNG} = r.webRequire('pngjs');
+
+const DEB = path.join(r.DIST, `kob-invitation_${r.VERSION}_amd64.deb`);
+
+// apt-get as root: directly when the tests run as root (CI), through sudo otherwise.
+function apt(...args) {
+  const command = ['apt-get', '-o', 'DPkg::Lock::Timeout=600', '-y', '-q', ...args];
+  const root = process.getuid() === 0;
+  const result = r.run(root ? command[0] : 'sudo', root ? command.slice(1) : ['-n', ...command],
+                       {env: {...process.env, DEBIAN_FRONTEND: 'noninteractive'}});
+  assert.equal(result.status, 0, `apt-get ${args.join(' ')}:\n${result.stdout}${result.stderr}`);
+}
+
+// Polls test() every 100 ms until it is true; fails after ms.
+async function until(test, ms, what) {
+  const end = Date.now() + ms;
+  while (!test()) {
+    if (Date.now() > end) throw new Error('timed out waiting for ' + what);
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+}
+
+describe('the package file', () => {
+  it('lintian reports no error', () => {
+    const result = r.run('lintian', ['--fail-on', 'error', DEB]);
+    const errors = result.stdout.split('\n').filter((line) => line.startsWith('E: '));
+    assert.deepEqual(errors, []);
+    assert.equal(result.status, 0, result.stdout + result.stderr);
+  });
+
+  it('holds every entry as root, dated by the last commit', () => {
+    const listing = r.output('sh', ['-c', 'dpkg-deb --fsys-tarfile "$1" | TZ=UTC tar -tv \
+      --numeric-owner --full-time', 'sh', DEB]);
+    const stamp = new Date(r.EPOCH * 1000).toISOString().replace('T', ' ').slice(0, 19);
+    for (const line of listing.trim().split('\n')) {
+      const [, owner, , day, time] = line.split(/\s+/);
+      assert.equal(owner, '0/0', line);
+      assert.equal(`${day} ${time}`, stamp, line);
+    }
+  });
+});
+
+describe('the installed package', () => {
+  let home;
+  before(() => {
+    apt('install', '--reinstall', DEB);
+    home = r.tempDir('kob-home-');
+  });
+  after(() => {
+    apt('purge', 'kob-invitation');
+    assert.equal(fs.existsSync('/usr/bin/kob-invitation'), false, 'the command stayed');
+    fs.rmSync(home, {recursive: true, force: true});
+  });
+
+  it('brings a package for every library the intro links', () => {
+    const depends = r.output('dpkg-query', ['-W', '-f=${Depends}', 'kob-invitation'])
+      .split(/[,|]/).map((item) => item.trim().split(/[ (]/)[0]);
+    const needed = r.output('objdump', ['-p', '/usr/lib/kob-invitation/intro'])
+      .split('\n').filter((line) => line.includes('NEEDED')).map((line) => line.trim().split(/\s+/)[1]);
+    assert.ok(needed.length >= 5, needed.join(' '));
+    // Where the loader finds each, and the package that holds that file (under /usr
+    // or under the old /lib of a merged /usr).
+    const found = new Map(r.output('ldd', ['/usr/lib/kob-invitation/intro']).split('\n')
+      .map((line) => line.trim().match(/^(\S+) => (\S+)/)).filter(Boolean).map((m) => [m[1], m[2]]));
+    for (const library of needed) {
+      const file = found.get(library);
+      assert.ok(file, `the loader finds no ${library}`);
+      const owner = [file, file.replace(/^\/usr\//, '/'), '/usr' + file]
+        .map((candidate) => r.run('dpkg', ['-S', candidate]))
+        .find((result) => result.status === 0)?.stdout.split(':')[0];
+      assert.ok(depends.includes(owner), `${library} is in ${owner}, not in ${depends.join(' ')}`);
+    }
+  });
+
+  it('has a desktop entry and a 128 x 128 icon', () => {
+    const entry = fs.readFileSync('/usr/share/applications/kob-invitation.desktop', 'utf8');
+    assert.match(entry, /^Exec=kob-invitation$/m);
+    assert.match(entry, /^Icon=kob-invitation$/m);
+    const icon = PNG.sync.read(fs.readFileSync('/usr/share/icons/hicolor/128x128/apps/kob-invitation.png'));
+    assert.deepEqual([icon.width, icon.height], [128, 128]);
+  });
+
+  it('answers --version, --help, a wrong option and a folder it cannot write', () => {
+    const cases = [
+      {args: ['--version'], status: 0, text: `kob-invitation ${r.VERSION}\n`},
+      {args: ['--help'], status: 0, text: /~\/Pictures\/kob-invitation/},
+      {args: ['--bogus'], status: 2, text: /unknown option '--bogus'/},
+      {args: [], env: {KOB_INVITATION_DIR: '/proc/kob'}, status: 1,
+       text: /cannot write to the folder \/proc\/kob/},
+    ];
+    for (const c of cases) {
+      const result = r.run('kob-invitation', c.args, {env: {...process.env, HOME: home, ...c.env}});
+      assert.equal(result.status, c.status, c.args.join(' ') + result.stdout + result.stderr);
+      const text = result.stdout + result.stderr;
+      if (typeof c.text === 'string') assert.equal(text, c.text);
+      else assert.match(text, c.text);
+    }
+  });
+
+  it('runs the show from any folder; F12 saves where the readme says; Escape ends it', async () => {
+    const readme = fs.readFileSync('/usr/share/doc/kob-invitation/README', 'utf8');
+    assert.match(readme, /in the folder kob-invitation inside your pictures folder\s+\(~\/Pictures\/kob-invitation/);
+    const folder = path.join(home, 'Pictures/kob-invitation');
+
+    const env = {...process.env, HOME: home};
+    delete env.ALSOFT_DRIVERS;     // the command finds the sound device itself
+    delete env.XDG_CONFIG_HOME;
+    const intro = spawn('kob-invitation', [], {cwd: '/', env, stdio: ['ignore', 'pipe', 'pipe']});
+    let log = '';
+    intro.stdout.on('data', (chunk) => { log += chunk; });
+    intro.stderr.on('data', (chunk) => { log += chunk; });
+    const exited = new Promise((resolve) => intro.on('exit', (code) => resolve(code)));
+    try {
+      let window = '';
+      await until(() => {
+        window = r.run('xdotool', ['search', '--onlyvisible', '--pid', String(intro.pid)]).stdout.trim();
+        return window !== '' || intro.exitCode !== null;
+      }, 60000, 'the window');
+      assert.notEqual(window, '', log);
+      // The tile is the last thing start-up makes before the first frame.
+      await until(() => log.includes('Texture loaded successfully (64x64)'), 60000, 'the first frame');
+      r.output('xdotool', ['key', '--window', window, 'F12']);
+      const shot = path.join(folder, 'screenshot000.png');
+      await until(() => fs.existsSync(shot), 30000, shot);
+      r.output('xdotool', ['key', '--window', window, 'Escape']);
+      assert.equal(await exited, 0, log);
+
+      assert.ok(log.includes(`F12 saves screenshots, Ctrl+F12 GIF recordings, in ${folder}\n`), log);
+      assert.ok(log.includes('Window closed successfully'), log);
+      const image = PNG.sync.read(fs.readFileSync(shot));
+      assert.deepEqual([image.width, image.height], [720, 480]);
+      const colours = new Set();
+      for (let i = 0; i < image.data.length; i += 4 * 97) colours.add(image.data.readUInt32BE(i));
+      assert.ok(colours.size > 10, `${colours.size} colours: not the show`);
+      for (const kind of ['gfx', 'sfx'])
+        assert.equal(fs.readlinkSync(path.join(folder, kind)), `/usr/share/kob-invitation/${kind}`);
+    } finally {
+      if (intro.exitCode === null) intro.kill('SIGKILL');
+    }
+  });
+});
