@@ -19,6 +19,9 @@
 #include <thread>
 #include <vector>
 
+#if defined(_WIN32)
+#include "common/posix_windows.h"
+#endif
 #include "output_file.h"
 #include "outputs.h"
 #include "png_encoder.h"
