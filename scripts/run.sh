@@ -43,58 +43,13 @@ else
   echo "run: the display $DISPLAY cannot be opened; running under Xvfb"
 fi
 
-mkdir -p out
 rm -f out/screenshot.png
 export MESA_SHADER_CACHE_DISABLE=true
 export INTRO_RUN_SECONDS="${INTRO_RUN_SECONDS:-4}"
 
-# Inside the private X server: start the intro, let it run, press F12 and wait for
-# the new screenshotNNN.png (the intro writes it under a temporary name and renames
-# it into place, so once it is there it is whole), then press Escape.
+# Inside the private X server: run it, press F12 for out/screenshot.png, press Escape.
 status=0
-bash scripts/with-xvfb.sh bash -s <<'EOF' || status=$?
-set -uo pipefail
-"$INTRO" &
-pid=$!
-
-wid=""
-for _ in $(seq 1 600); do
-  wid="$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n 1)" && [ -n "$wid" ] && break
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-if [ -z "$wid" ]; then
-  echo "run: the intro's window did not appear" >&2
-  kill "$pid" 2>/dev/null
-  wait "$pid"
-  exit 1
-fi
-
-sleep "$INTRO_RUN_SECONDS"
-
-before="$(ls screenshot*.png 2>/dev/null || true)"
-xdotool key --window "$wid" F12
-shot=""
-for _ in $(seq 1 100); do
-  for f in screenshot*.png; do
-    [ -e "$f" ] || continue
-    grep -qxF "$f" <<<"$before" || { shot="$f"; break; }
-  done
-  [ -n "$shot" ] && break
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-[ -n "$shot" ] && mv -f "$shot" out/screenshot.png
-
-xdotool key --window "$wid" Escape
-wait "$pid"
-intro_status=$?
-if [ -z "$shot" ]; then
-  echo "run: F12 saved no screenshot within 10 s" >&2
-  exit 1
-fi
-exit "$intro_status"
-EOF
+bash scripts/with-xvfb.sh bash scripts/run-headless.sh "$INTRO" || status=$?
 
 if [ "$status" -eq 0 ]; then
   echo "run: screenshot saved to $root/out/screenshot.png"
