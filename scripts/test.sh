@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test under a private X server:
-# first the normal build, then the web page in headless Chromium, then the same
-# tests built with AddressSanitizer and UndefinedBehaviorSanitizer (LeakSanitizer
-# on), then each fuzz target for a bounded time. Any test failure or sanitizer
-# finding fails the run.
+# first the normal build, then the web page in headless Chromium, then the Windows
+# build under Wine, then the same tests built with AddressSanitizer and
+# UndefinedBehaviorSanitizer (LeakSanitizer on), then each fuzz target for a bounded
+# time. Any test failure or sanitizer finding fails the run.
 #   bash scripts/test.sh                      the full run (what .ci/run does)
 #   bash scripts/test.sh --quick              the normal build and its tests alone
 #   FUZZ_SECONDS=600 bash scripts/test.sh     (longer fuzz runs; 0 skips them)
@@ -12,7 +12,7 @@ cd "$(dirname "$0")/.."
 
 usage() {
   echo "usage: $0 [--quick]" >&2
-  echo "  --quick  only the normal build and its tests: no browser, sanitizer or fuzz pass" >&2
+  echo "  --quick  only the normal build and its tests: no browser, Windows, sanitizer or fuzz pass" >&2
   exit 2
 }
 quick=0
@@ -27,9 +27,9 @@ fuzz_seconds="${FUZZ_SECONDS:-60}"
 if [ "$quick" -eq 1 ]; then
   bash scripts/setup.sh test
 elif [ "$fuzz_seconds" -gt 0 ]; then
-  bash scripts/setup.sh test web fuzz
+  bash scripts/setup.sh test web windows fuzz
 else
-  bash scripts/setup.sh test web
+  bash scripts/setup.sh test web windows
 fi
 
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -37,16 +37,26 @@ jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DINTRO_TESTS=ON >/dev/null
 cmake --build build -j "$jobs"
 
-# One X server for the whole run; each test that needs a window opens its own.
+# One X server for the whole run; each test that needs a window opens its own. The
+# tests of the Windows build (label "windows") have a pass of their own below.
 export MESA_SHADER_CACHE_DISABLE=true
 bash scripts/with-xvfb.sh \
-  ctest --test-dir build --output-on-failure --timeout 600 -j "$jobs"
+  ctest --test-dir build --output-on-failure --timeout 600 -j "$jobs" -LE windows
 [ "$quick" -eq 1 ] && exit 0
 
 # ---- The web page in a real browser ----------------------------------------------------
 # Builds build-web/ with emscripten and drives it in headless Chromium against the
 # intro-capture of the build above (tests/web/run.sh).
 bash tests/web/run.sh
+
+# ---- The Windows build under Wine ------------------------------------------------------
+# Cross-builds build-windows/ (its libraries built from Debian's sources the first
+# time, then kept there) and runs the tests labelled "windows" against it under Wine:
+# intro.exe as a process, and intro-capture.exe's frames, sound and bad assets beside
+# the Linux build's above.
+bash scripts/windows.sh --build-only
+bash scripts/with-xvfb.sh bash scripts/with-wine.sh \
+  ctest --test-dir build --output-on-failure --timeout 900 -j "$jobs" -L windows
 
 # ---- Second pass: the sanitizer build -------------------------------------------------
 # Every test binary and the intro it starts are instrumented. A finding ends the
@@ -65,7 +75,7 @@ ASAN_OPTIONS="detect_leaks=1:exitcode=66:detect_stack_use_after_return=1:check_i
 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:exitcode=23" \
 UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
   bash scripts/with-xvfb.sh \
-  ctest --test-dir build-asan --output-on-failure --timeout 1800 -j "$jobs"
+  ctest --test-dir build-asan --output-on-failure --timeout 1800 -j "$jobs" -LE windows
 
 # ---- Third pass: bounded fuzz runs ------------------------------------------------------
 if [ "$fuzz_seconds" -gt 0 ]; then
