@@ -62,6 +62,8 @@ void QueueBlock(int index)
 
 void Feed()
 {
+    // As audio threads do: a late block is heard, a late frame hardly seen.
+    SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL);
     while (!waveOut.stopping.load()) {
         WaitForSingleObject(waveOut.blockDone, 50);
         for (int i = 0; i < kBlocks && !waveOut.stopping.load(); i++) {
