@@ -37,23 +37,4 @@ if display_usable; then
   exec "$INTRO"
 fi
 
-if [ -z "${DISPLAY:-}" ]; then
-  echo "run: no display (DISPLAY is not set); running under Xvfb"
-else
-  echo "run: the display $DISPLAY cannot be opened; running under Xvfb"
-fi
-
-rm -f out/screenshot.png
-export MESA_SHADER_CACHE_DISABLE=true
-export INTRO_RUN_SECONDS="${INTRO_RUN_SECONDS:-4}"
-
-# Inside the private X server: run it, press F12 for out/screenshot.png, press Escape.
-status=0
-bash scripts/with-xvfb.sh bash scripts/run-headless.sh "$INTRO" || status=$?
-
-if [ "$status" -eq 0 ]; then
-  echo "run: screenshot saved to $root/out/screenshot.png"
-else
-  echo "run: failed with status $status" >&2
-fi
-exit "$status"
+exec bash scripts/run-headless.sh run "$INTRO"

@@ -87,20 +87,28 @@ configure_flags=(--host="$host" --prefix="$prefix" --disable-shared --enable-sta
 
 # ---- The libraries ---------------------------------------------------------------------
 
+# Installs a library that its own Makefile built, as libNAME.a with its header, and
+# the pkg-config file libNAME.pc that the project finds it by.
+#   install_library HEADER ARCHIVE NAME VERSION DESCRIPTION
+install_library() {
+  local header=$1 archive=$2 name=$3 version=$4 description=$5
+  install -m 644 "$header" "$prefix/include/"
+  install -m 644 "$archive" "$prefix/lib/lib$name.a"
+  cat >"$prefix/lib/pkgconfig/lib$name.pc" <<EOF
+prefix=$prefix
+Name: lib$name
+Description: $description (Debian's $version, for $host)
+Version: ${version%-*}
+Cflags: -I\${prefix}/include
+Libs: -L\${prefix}/lib -l$name
+EOF
+}
+
 build_giflib() { # src: the Makefile's library target alone, then a pkg-config file
   local src=$1 version=$2
   logged giflib make -C "$src" -j "$jobs" libgif.a CC="$host-gcc-posix" AR="$host-gcc-ar-posix" \
     CFLAGS="-std=gnu99 -O2 -Wall"
-  install -m 644 "$src/gif_lib.h" "$prefix/include/"
-  install -m 644 "$src/libgif.a" "$prefix/lib/"
-  cat >"$prefix/lib/pkgconfig/libgif.pc" <<EOF
-prefix=$prefix
-Name: libgif
-Description: GIF image library (giflib $version)
-Version: ${version%-*}
-Cflags: -I\${prefix}/include
-Libs: -L\${prefix}/lib -lgif
-EOF
+  install_library "$src/gif_lib.h" "$src/libgif.a" gif "$version" "GIF image library"
 }
 
 build_libogg() {
@@ -137,16 +145,8 @@ build_libdeflate() { # intro-capture's PNG frames, as on Linux
   local src=$1 version=$2
   logged libdeflate make -C "$src" -j "$jobs" libdeflatestatic.lib CC="$host-gcc-posix" \
     AR="$host-gcc-ar-posix" CFLAGS="-O2"
-  install -m 644 "$src/libdeflate.h" "$prefix/include/"
-  install -m 644 "$src/libdeflatestatic.lib" "$prefix/lib/libdeflate.a"
-  cat >"$prefix/lib/pkgconfig/libdeflate.pc" <<EOF
-prefix=$prefix
-Name: libdeflate
-Description: fast DEFLATE compression (libdeflate $version)
-Version: ${version%-*}
-Cflags: -I\${prefix}/include
-Libs: -L\${prefix}/lib -ldeflate
-EOF
+  install_library "$src/libdeflate.h" "$src/libdeflatestatic.lib" deflate "$version" \
+    "fast DEFLATE compression"
 }
 
 # In build order: libvorbis needs libogg.
@@ -164,7 +164,7 @@ EOF
 
 for package in "${libraries[@]}"; do
   stamp="$prefix/stamps/$package"
-  recipe=$(declare -f "build_$package" | cat - "$toolchain" | sha256sum | cut -c1-16)
+  recipe=$(declare -f "build_$package" install_library | cat - "$toolchain" | sha256sum | cut -c1-16)
   if [ -f "$stamp" ] && grep -q " $recipe\$" "$stamp"; then continue; fi
   prepare_apt
   version=$(source_version "$package")

@@ -47,25 +47,4 @@ if display_usable; then
   exec bash scripts/with-wine.sh wine "$INTRO"
 fi
 
-if [ -z "${DISPLAY:-}" ]; then
-  echo "windows: no display (DISPLAY is not set); running under Xvfb"
-else
-  echo "windows: the display $DISPLAY cannot be opened; running under Xvfb"
-fi
-
-rm -f out/screenshot.png
-export MESA_SHADER_CACHE_DISABLE=true
-export INTRO_RUN_SECONDS="${INTRO_RUN_SECONDS:-4}"
-
-# Inside the private X server, with Wine set up: run it, press F12 for
-# out/screenshot.png, press Escape.
-status=0
-bash scripts/with-xvfb.sh bash scripts/with-wine.sh bash scripts/run-headless.sh wine "$INTRO" ||
-  status=$?
-
-if [ "$status" -eq 0 ]; then
-  echo "windows: screenshot saved to $root/out/screenshot.png"
-else
-  echo "windows: failed with status $status" >&2
-fi
-exit "$status"
+exec bash scripts/run-headless.sh --wine windows wine "$INTRO"
