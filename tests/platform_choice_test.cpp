@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "deadline.h"
+#include "intro_checks.h"
 #include "process.h"
 #include "test_support.h"
 
 namespace {
 
-const char *const kTitle = "KOB Community Challenge 2021 Invitation";
 const test::EnvChange kNoEgl = {"__EGL_VENDOR_LIBRARY_FILENAMES", "/nonexistent/egl_vendor.json"};
 const test::EnvChange kNoDisplay = {"DISPLAY", "", true};
 constexpr int kFrames = 40;
@@ -26,13 +26,6 @@ bool HasLine(const std::vector<std::string> &lines, const std::string &line)
     for (const std::string &l : lines)
         if (l == line) return true;
     return false;
-}
-
-std::string FrameName(int frame)
-{
-    char name[32];
-    std::snprintf(name, sizeof name, "frame_%06d.png", frame);
-    return name;
 }
 
 void StartCapture(test::Process &p, const std::string &out, std::vector<test::EnvChange> env)
@@ -61,7 +54,8 @@ TEST(PlatformChoice, WithoutEglAHiddenWindowGivesTheSameFrames)
     ASSERT_NO_FATAL_FAILURE(StartCapture(hidden, dir.Join("hidden"), {kNoEgl}));
     // The window exists all along, and is never shown.
     while (hidden.Running()) {
-        ASSERT_EQ(test::WaitForWindowNamed(kTitle, 0), 0u) << "the hidden window was shown";
+        ASSERT_EQ(test::WaitForWindowNamed(test::kIntroTitle, 0), 0u)
+            << "the hidden window was shown";
         test::Pause(20);
     }
     status = hidden.Wait(300);
@@ -74,10 +68,12 @@ TEST(PlatformChoice, WithoutEglAHiddenWindowGivesTheSameFrames)
 
     for (int k = 0; k < kFrames; k++) {
         test::Rgba a, b;
-        ASSERT_TRUE(test::ReadPng(dir.Join("egl/" + FrameName(k)), &a)) << FrameName(k);
-        ASSERT_TRUE(test::ReadPng(dir.Join("hidden/" + FrameName(k)), &b)) << FrameName(k);
+        ASSERT_TRUE(test::ReadPng(dir.Join("egl/" + test::FrameFileName(k)), &a))
+            << test::FrameFileName(k);
+        ASSERT_TRUE(test::ReadPng(dir.Join("hidden/" + test::FrameFileName(k)), &b))
+            << test::FrameFileName(k);
         ASSERT_EQ(a.pixels, b.pixels)
-            << FrameName(k) << " differs between EGL and the hidden window";
+            << test::FrameFileName(k) << " differs between EGL and the hidden window";
     }
 }
 

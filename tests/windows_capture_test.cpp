@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "intro_checks.h"
 #include "process.h"
 #include "reliability_fixtures.h"
 #include "test_support.h"
@@ -56,23 +57,16 @@ Capture RunCapture(bool windows, const std::string &assetsDir, const std::vector
     return capture;
 }
 
-std::string FrameName(int frame)
-{
-    char name[32];
-    std::snprintf(name, sizeof name, "frame_%06d.png", frame);
-    return name;
-}
-
 // Compares the decoded frames of two PNG folders; returns how many differ.
 int DifferingFrames(const std::string &a, const std::string &b, int frames, std::string *first)
 {
     int differing = 0;
     for (int k = 0; k < frames; k++) {
         test::Rgba x, y;
-        const bool read =
-            test::ReadPng(a + "/" + FrameName(k), &x) && test::ReadPng(b + "/" + FrameName(k), &y);
+        const bool read = test::ReadPng(a + "/" + test::FrameFileName(k), &x) &&
+                          test::ReadPng(b + "/" + test::FrameFileName(k), &y);
         if (!read || x.width != y.width || x.height != y.height || x.pixels != y.pixels) {
-            if (differing++ == 0) *first = FrameName(k) + (read ? "" : " (missing)");
+            if (differing++ == 0) *first = test::FrameFileName(k) + (read ? "" : " (missing)");
         }
     }
     return differing;

@@ -15,6 +15,7 @@
 
 #include "audio/audio.h"
 #include "deadline.h"
+#include "intro_checks.h"
 #include "process.h"
 #include "test_support.h"
 #include "windows_support.h"
@@ -23,9 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char *const kTitle = "KOB Community Challenge 2021 Invitation";
-const char *const kFirstLine = "INFO: Initializing raylib 3.5";
-const char *const kLastLine = "INFO: Window closed successfully";
 const char *const kNoDeviceLine =
     "ERROR: AUDIO: Failed to initialize the audio device: no playback device could be opened";
 // Generous: a Wine start takes seconds, and llvmpipe shares 2 loaded cores.
@@ -67,18 +65,14 @@ void Start(IntroRun &run, Assets assets, std::vector<test::EnvChange> env = {}, 
     ASSERT_NE(run.window, 0u) << "no window appeared\n" << run.Log();
 }
 
+// The end of a run with every asset in place: clean, and without a WARNING line.
 void ExpectCleanExit(IntroRun &run)
 {
     test::ExitStatus status = run.process.Wait(kExitSeconds);
     EXPECT_TRUE(status.Exited(0)) << status.Describe() << "\n" << run.Log();
     const std::vector<std::string> lines = run.Lines();
-    ASSERT_FALSE(lines.empty()) << run.Log();
-    EXPECT_EQ(lines.front(), kFirstLine);
-    EXPECT_EQ(lines.back(), kLastLine);
-    for (const std::string &line : lines) {
-        EXPECT_NE(line.rfind("ERROR: ", 0), 0u) << line;
-        EXPECT_NE(line.rfind("WARNING: ", 0), 0u) << line;
-    }
+    test::ExpectCleanLog(lines);
+    for (const std::string &line : lines) EXPECT_NE(line.rfind("WARNING: ", 0), 0u) << line;
 }
 
 // Shows `frames` frames, each one proved by a marker over the window that a buffer
@@ -112,12 +106,7 @@ std::vector<std::string> WithoutPlatformLines(const std::vector<std::string> &li
 
 // ---- Its window, and the ways it ends -----------------------------------------------
 
-struct CloseCase {
-    const char *name;
-    std::function<bool(test::WindowId)> close;
-};
-
-class WindowsClose : public ::testing::TestWithParam<CloseCase> {};
+class WindowsClose : public ::testing::TestWithParam<test::CloseCase> {};
 
 TEST_P(WindowsClose, OpensItsWindowShowsFramesAndEndsCleanly)
 {
@@ -125,12 +114,7 @@ TEST_P(WindowsClose, OpensItsWindowShowsFramesAndEndsCleanly)
     ASSERT_NO_FATAL_FAILURE(Start(run, Assets::Linked));
     test::WindowInfo info;
     ASSERT_TRUE(test::GetWindowInfo(run.window, &info));
-    EXPECT_EQ(info.title, kTitle);
-    EXPECT_EQ(info.width, 720); // the client area: no window manager, no frame
-    EXPECT_EQ(info.height, 480);
-    EXPECT_TRUE(info.viewable);
-    EXPECT_EQ(info.x, (info.screenWidth - 720) / 2);
-    EXPECT_EQ(info.y, (info.screenHeight - 480) / 2);
+    test::ExpectIntroWindow(info); // its client area: the X window that Wine shows
     EXPECT_TRUE(info.fixedSize) << "the window can be resized";
 
     ASSERT_NO_FATAL_FAILURE(ExpectFrames(run, 30));
@@ -138,12 +122,8 @@ TEST_P(WindowsClose, OpensItsWindowShowsFramesAndEndsCleanly)
     ExpectCleanExit(run);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    IntroExe, WindowsClose,
-    ::testing::Values(
-        CloseCase{"EscapeKey", [](test::WindowId w) { return test::SendKeys(w, "Escape"); }},
-        CloseCase{"CloseButton", [](test::WindowId w) { return test::SendCloseRequest(w); }}),
-    [](const ::testing::TestParamInfo<CloseCase> &param) { return param.param.name; });
+INSTANTIATE_TEST_SUITE_P(IntroExe, WindowsClose, ::testing::ValuesIn(test::CloseCases()),
+                         test::CloseCaseName);
 
 // ---- Its log -------------------------------------------------------------------------
 
@@ -178,7 +158,7 @@ TEST(IntroExe, WithoutASoundDeviceEndsWithTheErrorLine)
     EXPECT_TRUE(status.Exited(1)) << status.Describe() << "\n" << p.Stdout();
     const std::vector<std::string> lines = win::Lines(p.Stdout());
     ASSERT_FALSE(lines.empty()) << p.Stderr();
-    EXPECT_EQ(lines.front(), kFirstLine);
+    EXPECT_EQ(lines.front(), test::kIntroFirstLine);
     EXPECT_EQ(lines.back(), kNoDeviceLine);
     for (const std::string &line : lines) // before any asset is read
         EXPECT_EQ(line.find("fx/"), std::string::npos) << line;
@@ -196,40 +176,38 @@ TEST(IntroExe, RunsWithEveryAssetMissing)
     EXPECT_TRUE(status.Exited(0)) << status.Describe() << "\n" << run.Log();
     const std::vector<std::string> lines = run.Lines();
     ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.back(), kLastLine);
+    EXPECT_EQ(lines.back(), test::kIntroLastLine);
     for (const char *path : {"gfx/colormask.fs", "gfx/actors.png", "gfx/kob.png", "gfx/mask.png",
-                             "gfx/16x_bubble.png", "sfx/100.ogg"}) {
-        bool warned = false;
-        for (const std::string &line : lines)
-            warned =
-                warned || (line.rfind("WARNING: ", 0) == 0 && line.find(path) != std::string::npos);
-        EXPECT_TRUE(warned) << "no WARNING line names " << path << "\n" << run.Log();
-    }
+                             "gfx/16x_bubble.png", "sfx/100.ogg"})
+        EXPECT_TRUE(test::WarnsAbout(lines, path)) << "no WARNING line names " << path << "\n"
+                                                   << run.Log();
 }
 
 // ---- F12 and Ctrl+F12 ------------------------------------------------------------------
 
-// Waits for the file to appear; files are renamed into place when complete.
-bool WaitForFile(const std::string &path, test::Process &process)
+// Waits until done() holds, while the intro runs.
+bool WaitUntil(IntroRun &run, const std::function<bool()> &done)
 {
     for (test::Clock::time_point end = test::Deadline(kFrameSeconds); test::Clock::now() < end;) {
-        if (fs::exists(path)) return true;
-        if (!process.Running()) return fs::exists(path);
+        if (done()) return true;
+        if (!run.process.Running()) return done();
         test::Pause(20);
     }
     return false;
 }
 
-// Waits for the log line to appear.
+// Files are renamed into place when complete, so one that exists is whole.
+bool WaitForFile(IntroRun &run, const std::string &name)
+{
+    return WaitUntil(run, [&] { return fs::exists(run.dir.Join(name)); });
+}
+
 bool WaitForLine(IntroRun &run, const std::string &line)
 {
-    for (test::Clock::time_point end = test::Deadline(kFrameSeconds); test::Clock::now() < end;) {
+    return WaitUntil(run, [&] {
         const std::vector<std::string> lines = run.Lines();
-        if (std::find(lines.begin(), lines.end(), line) != lines.end()) return true;
-        if (!run.process.Running()) return false;
-        test::Pause(20);
-    }
-    return false;
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    });
 }
 
 TEST(IntroExe, CaptureKeysWriteIntoTheWorkingFolder)
@@ -239,7 +217,7 @@ TEST(IntroExe, CaptureKeysWriteIntoTheWorkingFolder)
     ASSERT_NO_FATAL_FAILURE(ExpectFrames(run, 5));
 
     ASSERT_TRUE(test::SendKeys(run.window, "F12"));
-    ASSERT_TRUE(WaitForFile(run.dir.Join("screenshot000.png"), run.process)) << run.Log();
+    ASSERT_TRUE(WaitForFile(run, "screenshot000.png")) << run.Log();
     test::Rgba shot;
     ASSERT_TRUE(test::ReadPng(run.dir.Join("screenshot000.png"), &shot));
     EXPECT_EQ(shot.width, 720);
@@ -254,7 +232,7 @@ TEST(IntroExe, CaptureKeysWriteIntoTheWorkingFolder)
         << run.Log();
     ASSERT_NO_FATAL_FAILURE(ExpectFrames(run, 20));
     ASSERT_TRUE(test::SendKeys(run.window, "ctrl+F12"));
-    ASSERT_TRUE(WaitForFile(run.dir.Join("screenrec000.gif"), run.process)) << run.Log();
+    ASSERT_TRUE(WaitForFile(run, "screenrec000.gif")) << run.Log();
     const std::vector<uint8_t> gif = test::ReadFileBytes(run.dir.Join("screenrec000.gif"));
     ASSERT_GT(gif.size(), 10u);
     EXPECT_EQ(std::string(gif.begin(), gif.begin() + 6), "GIF89a");
