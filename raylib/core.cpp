@@ -52,20 +52,7 @@ void InitWindow(int width, int height, const char *title)
     rl::SeedRandomFromClock(); // a platform may seed again (a web page's ?seed=)
 
     rl::Surface surface;
-#if defined(__EMSCRIPTEN__)
-    rl::WebCanvas().Open(width, height, title, core.headless, &surface);
-    core.platform = &rl::WebCanvas();
-#else
-    // Headless: an EGL context with no X server at all; where that is unavailable,
-    // a GLFW window that is never shown.
-    if (core.headless && rl::EglHeadless().Open(width, height, title, true, &surface)) {
-        core.platform = &rl::EglHeadless();
-    } else {
-        if (core.headless) TraceLog(LOG_INFO, "DISPLAY: Falling back to a hidden window");
-        rl::GlfwDesktop().Open(width, height, title, core.headless, &surface);
-        core.platform = &rl::GlfwDesktop();
-    }
-#endif
+    core.platform = &rl::OpenPlatform(width, height, title, core.headless, &surface);
 
     rl::LogRendererInfo();
     if (!rl::StartRenderer(surface.framebuffer, surface.width, surface.height))

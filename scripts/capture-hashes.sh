@@ -5,8 +5,9 @@
 # as written.
 #   bash scripts/capture-hashes.sh [INTRO_CAPTURE [FRAMES [SEED]]]
 # Defaults: build/intro-capture, 600 frames, seed 1. Needs ffmpeg (setup.sh test).
-# A capture program for Windows (intro-capture.exe) runs under wine, on the display
-# the caller gives it (scripts/with-xvfb.sh); the native one needs no display.
+# A capture program for Windows (intro-capture.exe) runs under Wine
+# (scripts/with-wine.sh), on the display the caller gives it (scripts/with-xvfb.sh);
+# the native one needs no display.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 capture="${1:-build/intro-capture}"
@@ -16,7 +17,7 @@ out="$(mktemp -d)"
 trap 'rm -rf "$out"' EXIT
 
 runner=(env -u DISPLAY)
-case "$capture" in *.exe) runner=(wine) ;; esac
+case "$capture" in *.exe) runner=(bash scripts/with-wine.sh wine) ;; esac
 "${runner[@]}" "$capture" --quiet --seed "$seed" --frames "$frames" \
   "$out/frames" "$out/sound.wav" >/dev/null
 

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test under a private X server:
-# first the normal build, then the web page in headless Chromium, then the release
-# files as their users get them (the package installed and removed), then the same
-# tests built with AddressSanitizer and UndefinedBehaviorSanitizer (LeakSanitizer
-# on), then each fuzz target for a bounded time. Any test failure or sanitizer
-# finding fails the run.
+# first the normal build, then the web page in headless Chromium, then the Windows
+# build under Wine, then the release files as their users get them (the package
+# installed and removed), then the same tests built with AddressSanitizer and
+# UndefinedBehaviorSanitizer (LeakSanitizer on), then each fuzz target for a bounded
+# time. Any test failure or sanitizer finding fails the run.
 #   bash scripts/test.sh                      the full run (what .ci/run does)
 #   bash scripts/test.sh --quick              the normal build and its tests alone
 #   FUZZ_SECONDS=600 bash scripts/test.sh     (longer fuzz runs; 0 skips them)
@@ -13,7 +13,7 @@ cd "$(dirname "$0")/.."
 
 usage() {
   echo "usage: $0 [--quick]" >&2
-  echo "  --quick  only the normal build and its tests: no browser, sanitizer or fuzz pass" >&2
+  echo "  --quick  only the normal build and its tests: no browser, Windows, sanitizer or fuzz pass" >&2
   exit 2
 }
 quick=0
@@ -28,9 +28,9 @@ fuzz_seconds="${FUZZ_SECONDS:-60}"
 if [ "$quick" -eq 1 ]; then
   bash scripts/setup.sh test
 elif [ "$fuzz_seconds" -gt 0 ]; then
-  bash scripts/setup.sh test web fuzz
+  bash scripts/setup.sh test web windows fuzz
 else
-  bash scripts/setup.sh test web
+  bash scripts/setup.sh test web windows
 fi
 
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -41,10 +41,11 @@ cmake --build build -j "$jobs"
 
 # One X server for the whole run; each test that needs a window opens its own. Each
 # test's time limit is its own TIMEOUT (tests/CMakeLists.txt), scaled in the
-# sanitizer build.
+# sanitizer build. The tests of the Windows build (label "windows") have a pass of
+# their own below.
 export MESA_SHADER_CACHE_DISABLE=true
 bash scripts/with-xvfb.sh \
-  ctest --test-dir build --output-on-failure -j "$jobs"
+  ctest --test-dir build --output-on-failure -j "$jobs" -LE windows
 [ "$quick" -eq 1 ] && exit 0
 
 # ---- The web page in a real browser ----------------------------------------------------
@@ -52,9 +53,19 @@ bash scripts/with-xvfb.sh \
 # intro-capture of the build above (tests/web/run.sh).
 bash tests/web/run.sh
 
+# ---- The Windows build under Wine ------------------------------------------------------
+# Cross-builds build-windows/ (its libraries built from Debian's sources the first
+# time, then kept there) and runs the tests labelled "windows" against it under Wine:
+# intro.exe as a process, and intro-capture.exe's frames, sound and bad assets beside
+# the Linux build's above.
+bash scripts/windows.sh --build-only
+bash scripts/with-xvfb.sh bash scripts/with-wine.sh \
+  ctest --test-dir build --output-on-failure -j "$jobs" -L windows
+
 # ---- The release files as their users get them ----------------------------------------
 # scripts/release.sh with a 3 s video; the .deb installed with apt, run and removed,
-# the web zip in Chromium, the video against intro-capture (tests/release/run.sh).
+# the web zip in Chromium, the Windows zip under Wine, the video against
+# intro-capture (tests/release/run.sh).
 bash tests/release/run.sh
 
 # ---- Second pass: the sanitizer build -------------------------------------------------
@@ -73,7 +84,7 @@ ASAN_OPTIONS="detect_leaks=1:exitcode=66:detect_stack_use_after_return=1:check_i
 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:exitcode=23" \
 UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
   bash scripts/with-xvfb.sh \
-  ctest --test-dir build-asan --output-on-failure -j "$jobs"
+  ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE windows
 
 # ---- Third pass: bounded fuzz runs ------------------------------------------------------
 # The fuzz targets are a project of their own (tests/fuzz/), so the presets, which

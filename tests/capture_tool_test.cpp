@@ -17,6 +17,7 @@
 
 #include "audio_fixtures.h"
 #include "intro.h"
+#include "intro_checks.h"
 #include "process.h"
 #include "raylib_tools.h"
 #include "test_support.h"
@@ -58,13 +59,6 @@ CaptureRun Capture(const std::vector<std::string> &args, const std::string &dir,
     return run;
 }
 
-std::string FrameName(int frame)
-{
-    char name[32];
-    std::snprintf(name, sizeof name, "frame_%06d.png", frame);
-    return name;
-}
-
 std::vector<std::string> Listing(const std::string &dir)
 {
     std::vector<std::string> names;
@@ -87,11 +81,11 @@ TEST(CaptureTool, SameSeedGivesTheSameBytesAndAnotherSeedOtherFigures)
     ASSERT_EQ(Listing(dir.Join("a")).size(), size_t(frames));
     bool seedMatters = false;
     for (int k = 0; k < frames; k++) {
-        auto a = test::ReadFileBytes(dir.Join("a/" + FrameName(k)));
-        auto b = test::ReadFileBytes(dir.Join("b/" + FrameName(k)));
-        ASSERT_FALSE(a.empty()) << FrameName(k);
-        EXPECT_EQ(a, b) << FrameName(k);
-        if (a != test::ReadFileBytes(dir.Join("c/" + FrameName(k)))) seedMatters = true;
+        auto a = test::ReadFileBytes(dir.Join("a/" + test::FrameFileName(k)));
+        auto b = test::ReadFileBytes(dir.Join("b/" + test::FrameFileName(k)));
+        ASSERT_FALSE(a.empty()) << test::FrameFileName(k);
+        EXPECT_EQ(a, b) << test::FrameFileName(k);
+        if (a != test::ReadFileBytes(dir.Join("c/" + test::FrameFileName(k)))) seedMatters = true;
     }
     EXPECT_TRUE(seedMatters) << "seeds 7 and 8 drew the same figures";
 }
@@ -122,9 +116,9 @@ TEST(CaptureTool, FrameEqualsTheWindowedIntrosFrame)
                 dir.path);
     ASSERT_TRUE(r.status.Exited(0)) << r.status.Describe() << r.err;
     EXPECT_NE(r.out.find("EGL: Surfaceless context"), std::string::npos) << r.out;
-    EXPECT_EQ(Listing(dir.Join("frames")), std::vector<std::string>{FrameName(k)});
+    EXPECT_EQ(Listing(dir.Join("frames")), std::vector<std::string>{test::FrameFileName(k)});
     test::Rgba captured;
-    ASSERT_TRUE(test::ReadPng(dir.Join("frames/" + FrameName(k)), &captured));
+    ASSERT_TRUE(test::ReadPng(dir.Join("frames/" + test::FrameFileName(k)), &captured));
 
     test::XServer x;
     if (!test::HaveDisplay()) {
@@ -322,7 +316,7 @@ TEST(CaptureTool, ExistingOutputsAreKeptUnlessForcedAndFailuresLeaveNothing)
 {
     test::TempDir dir;
     test::WriteFileText(dir.Join("old.wav"), "keep me");
-    test::WriteFileText(dir.Join("frames/" + FrameName(3)), "keep me too");
+    test::WriteFileText(dir.Join("frames/" + test::FrameFileName(3)), "keep me too");
     fs::create_directory(dir.Join("folder.gif"));
 
     struct Case {
@@ -345,14 +339,14 @@ TEST(CaptureTool, ExistingOutputsAreKeptUnlessForcedAndFailuresLeaveNothing)
     }
     const std::vector<std::string> before = {"folder.gif", "frames", "old.wav"};
     EXPECT_EQ(Listing(dir.path), before) << "a refused capture left files";
-    EXPECT_EQ(Listing(dir.Join("frames")), std::vector<std::string>{FrameName(3)});
+    EXPECT_EQ(Listing(dir.Join("frames")), std::vector<std::string>{test::FrameFileName(3)});
     EXPECT_EQ(test::ReadFileBytes(dir.Join("old.wav")).size(), 7u);
 
     CaptureRun r = Capture({"-n", "5", "--force", "old.wav", "frames"}, dir.path);
     ASSERT_TRUE(r.status.Exited(0)) << r.status.Describe() << r.err;
     EXPECT_EQ(test::ReadFileBytes(dir.Join("old.wav")).size(), 44u + 5 * 735 * 4);
     test::Rgba frame;
-    EXPECT_TRUE(test::ReadPng(dir.Join("frames/" + FrameName(3)), &frame));
+    EXPECT_TRUE(test::ReadPng(dir.Join("frames/" + test::FrameFileName(3)), &frame));
     EXPECT_EQ(Listing(dir.Join("frames")).size(), 5u);
     EXPECT_EQ(Listing(dir.path), before) << "temporary files were left";
 }
@@ -434,8 +428,8 @@ TEST(CaptureTool, ScaledFramesRepeatEveryPixelInSquareBlocks)
 
     for (int k = first; k < first + count; k++) {
         test::Rgba plain, big;
-        ASSERT_TRUE(test::ReadPng(dir.Join("plain/" + FrameName(k)), &plain));
-        ASSERT_TRUE(test::ReadPng(dir.Join("big/" + FrameName(k)), &big));
+        ASSERT_TRUE(test::ReadPng(dir.Join("plain/" + test::FrameFileName(k)), &plain));
+        ASSERT_TRUE(test::ReadPng(dir.Join("big/" + test::FrameFileName(k)), &big));
         ASSERT_EQ(big.width, 720 * factor);
         ASSERT_EQ(big.height, 480 * factor);
         long differing = 0;
@@ -447,7 +441,7 @@ TEST(CaptureTool, ScaledFramesRepeatEveryPixelInSquareBlocks)
                 differing += std::memcmp(a, b, 4) != 0;
             }
         }
-        EXPECT_EQ(differing, 0) << FrameName(k);
+        EXPECT_EQ(differing, 0) << test::FrameFileName(k);
     }
 }
 

@@ -6,19 +6,15 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "intro_checks.h"
 #include "process.h"
 #include "test_support.h"
 
 namespace {
-
-const char *const kTitle = "KOB Community Challenge 2021 Invitation";
-const char *const kFirstLine = "INFO: Initializing raylib 3.5";
-const char *const kLastLine = "INFO: Window closed successfully";
 
 // Generous limits: start-up and exit under llvmpipe on a loaded 2-core machine.
 const double kStartSeconds = 120;
@@ -108,13 +104,7 @@ void ExpectWindow(const Intro &intro)
 {
     test::WindowInfo info;
     ASSERT_TRUE(test::GetWindowInfo(intro.window, &info));
-    EXPECT_EQ(info.title, kTitle);
-    EXPECT_EQ(info.width, 720);
-    EXPECT_EQ(info.height, 480);
-    EXPECT_TRUE(info.viewable);
-    // Centred on the (only) monitor; without a window manager there is no frame.
-    EXPECT_EQ(info.x, (info.screenWidth - 720) / 2);
-    EXPECT_EQ(info.y, (info.screenHeight - 480) / 2);
+    test::ExpectIntroWindow(info);
 }
 
 // Waits for the end and checks that it was the clean one.
@@ -122,24 +112,12 @@ void ExpectCleanExit(Intro &intro)
 {
     test::ExitStatus status = intro.process.Wait(kExitSeconds);
     EXPECT_TRUE(status.Exited(0)) << status.Describe() << "\n" << intro.Log();
-    std::vector<std::string> lines = intro.process.StdoutLines();
-    ASSERT_FALSE(lines.empty()) << intro.Log();
-    EXPECT_EQ(lines.front(), kFirstLine);
-    EXPECT_EQ(lines.back(), kLastLine);
-    for (const std::string &line : lines) {
-        EXPECT_NE(line.rfind("ERROR: ", 0), 0u) << line;
-        EXPECT_NE(line.rfind("FATAL: ", 0), 0u) << line;
-    }
+    test::ExpectCleanLog(intro.process.StdoutLines());
 }
 
 // ---- Ending the intro --------------------------------------------------------------
 
-struct CloseCase {
-    const char *name;
-    std::function<bool(test::WindowId)> close;
-};
-
-class CloseTest : public ::testing::TestWithParam<CloseCase> {};
+class CloseTest : public ::testing::TestWithParam<test::CloseCase> {};
 
 TEST_P(CloseTest, OpensItsWindowShowsAFrameAndEndsCleanly)
 {
@@ -156,12 +134,8 @@ TEST_P(CloseTest, OpensItsWindowShowsAFrameAndEndsCleanly)
     ExpectCleanExit(intro);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Intro, CloseTest,
-    ::testing::Values(
-        CloseCase{"EscapeKey", [](test::WindowId w) { return test::SendKeys(w, "Escape"); }},
-        CloseCase{"CloseButton", [](test::WindowId w) { return test::SendCloseRequest(w); }}),
-    [](const ::testing::TestParamInfo<CloseCase> &param) { return param.param.name; });
+INSTANTIATE_TEST_SUITE_P(Intro, CloseTest, ::testing::ValuesIn(test::CloseCases()),
+                         test::CloseCaseName);
 
 // ---- Missing assets ------------------------------------------------------------------
 
@@ -187,13 +161,9 @@ TEST(IntroProcess, RunsWithEveryAssetMissing)
     // Every file that could not be read is named in a WARNING line.
     std::vector<std::string> lines = intro.process.StdoutLines();
     for (const char *path : {"gfx/colormask.fs", "gfx/actors.png", "gfx/kob.png", "gfx/mask.png",
-                             "gfx/16x_bubble.png", "sfx/100.ogg"}) {
-        bool warned = false;
-        for (const std::string &line : lines)
-            warned =
-                warned || (line.rfind("WARNING: ", 0) == 0 && line.find(path) != std::string::npos);
-        EXPECT_TRUE(warned) << "no WARNING line names " << path << "\n" << intro.Log();
-    }
+                             "gfx/16x_bubble.png", "sfx/100.ogg"})
+        EXPECT_TRUE(test::WarnsAbout(lines, path)) << "no WARNING line names " << path << "\n"
+                                                   << intro.Log();
 }
 
 // ---- Minimising ------------------------------------------------------------------------
@@ -239,7 +209,7 @@ TEST(IntroProcess, WithoutDisplayEndsWithAnErrorLine)
 
     std::vector<std::string> lines = intro.process.StdoutLines();
     ASSERT_FALSE(lines.empty()) << intro.Log();
-    EXPECT_EQ(lines.front(), kFirstLine);
+    EXPECT_EQ(lines.front(), test::kIntroFirstLine);
     EXPECT_EQ(lines.back().rfind("ERROR: ", 0), 0u) << lines.back();
     EXPECT_NE(lines.back().find("DISPLAY"), std::string::npos)
         << "the error does not say why: " << lines.back();

@@ -262,6 +262,21 @@ TEST(LoadImage, MissingAndCorruptFilesGiveAnEmptyImageAndAWarning)
     }
 }
 
+// Only PNG reaches the decoder: a well-formed image of another format that stb_image
+// could read is refused as the unknown type it is to a PNG loader.
+TEST(LoadImage, RefusesImagesOfOtherFormats)
+{
+    test::TempDir dir;
+    const std::string path = dir.Join("other.png");
+    const unsigned char pixels[4 * 4 * 3] = {};
+    ASSERT_TRUE(stbi_write_bmp(path.c_str(), 4, 4, 3, pixels));
+    Image image;
+    const std::string log = CaptureLog(&image, path);
+    EXPECT_EQ(image.data, nullptr);
+    EXPECT_EQ(log,
+              "WARNING: IMAGE: [" + path + "] Failed to load image data: unknown image type\n");
+}
+
 TEST(LoadImage, EveryChannelCountBecomesRgba8)
 {
     // Two pixels per file, in the file's own channel layout.

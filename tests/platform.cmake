@@ -6,3 +6,8 @@ target_link_libraries(platform_frame_limiter_test PRIVATE intro_warnings)
 target_link_libraries(platform_frame_limiter_test PRIVATE raylib GTest::gtest_main)
 add_test(NAME platform_frame_limiter_test COMMAND platform_frame_limiter_test)
 intro_test_limits(platform_frame_limiter_test 60)
+
+# The choice of platform: the headless run's fallback from EGL to a hidden window.
+intro_test(platform_choice_test SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/platform_choice_test.cpp
+  TIMEOUT 600)
+add_dependencies(platform_choice_test intro-capture)

@@ -1,5 +1,6 @@
-// backend.h - where sounds are played: the OpenAL device, or the virtual mixer that
-// renders offline. InitAudioDevice chooses one, once; every sound call then goes to it.
+// backend.h - where sounds are played: the OpenAL device (waveOut on Windows), or the
+// virtual mixer that renders offline. InitAudioDevice chooses one, once; every sound
+// call then goes to it.
 #ifndef RAYLIB_AUDIO_BACKEND_H
 #define RAYLIB_AUDIO_BACKEND_H
 
@@ -33,6 +34,8 @@ class AudioBackend {
 
 AudioBackend &OpenAlBackend();
 AudioBackend &VirtualMixer();
+// Windows: waveOut, fed by the virtual mixer (waveout_backend.cpp).
+AudioBackend &WaveOutBackend();
 
 } // namespace rl
 

@@ -1,7 +1,7 @@
 // sound.cpp - the audio device and the sound calls. InitAudioDevice picks the backend
-// once: the OpenAL device, or the virtual mixer when SetVirtualAudio asked for it.
-// LoadSound decodes the whole file and hands the samples to the backend, which keeps
-// what it needs to play them.
+// once: the OpenAL device (waveOut on Windows), or the virtual mixer when
+// SetVirtualAudio asked for it. LoadSound decodes the whole file and hands the samples
+// to the backend, which keeps what it needs to play them.
 #include <utility>
 
 #include "audio/audio.h"
@@ -36,9 +36,13 @@ void InitAudioDevice(void)
         TraceLog(LOG_WARNING, "AUDIO: Device is already initialized");
         return;
     }
+#if defined(_WIN32)
+    rl::AudioBackend &device = rl::WaveOutBackend();
+#else
+    rl::AudioBackend &device = rl::OpenAlBackend();
+#endif
     if (!soundDevice.backend)
-        soundDevice.backend =
-            soundDevice.virtualRequested ? &rl::VirtualMixer() : &rl::OpenAlBackend();
+        soundDevice.backend = soundDevice.virtualRequested ? &rl::VirtualMixer() : &device;
     soundDevice.backend->Open();
     soundDevice.deviceOpen = true;
     TraceLog(LOG_INFO, "AUDIO: Vorbis decoder: %s", rl::OggDecoderVersion());

@@ -17,6 +17,10 @@
 #include <cstring>
 #include <mutex>
 
+#if defined(_WIN32)
+#include "common/posix_windows.h"
+#endif
+
 namespace rl {
 namespace {
 
@@ -73,6 +77,7 @@ int WriteAll(int fd, const void *data, size_t size)
     return 0;
 }
 
+#if !defined(_WIN32) // Windows' own: atomic_file_windows.cpp
 int MoveFile(const char *from, const char *to, bool replace)
 {
     if (replace) return rename(from, to) == 0 ? 0 : errno;
@@ -98,6 +103,7 @@ int MoveFile(const char *from, const char *to, bool replace)
     unlink(to);
     return error;
 }
+#endif
 
 int FirstFreeNumber(const char *prefix, const char *ext, int first)
 {

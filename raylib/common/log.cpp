@@ -6,6 +6,9 @@
 #include <cstdlib>
 
 #include "common/common.h"
+#if defined(_WIN32)
+#include "common/posix_windows.h"
+#endif
 
 namespace {
 

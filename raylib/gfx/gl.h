@@ -1,10 +1,12 @@
 // gl.h - the OpenGL entry points the renderer uses: OpenGL 3.3 core through libepoxy
-// on the desktop; OpenGL ES 3.0 (WebGL 2) in the browser.
+// on the desktop (through glad on Windows); OpenGL ES 3.0 (WebGL 2) in the browser.
 #ifndef RAYLIB_GFX_GL_H
 #define RAYLIB_GFX_GL_H
 
 #if defined(__EMSCRIPTEN__)
 #include <GLES3/gl3.h>
+#elif defined(_WIN32)
+#include "gfx/gl_windows.h"
 #else
 #include <epoxy/gl.h>
 #endif

@@ -3,6 +3,7 @@
 // its pixels live in one malloc'd block that UnloadImage frees.
 #include <stb_image.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -14,6 +15,23 @@ bool SizeAllowed(long long width, long long height)
 {
     return width > 0 && height > 0 && width <= rl::kMaxImageSide && height <= rl::kMaxImageSide &&
            width * height <= rl::kMaxImagePixels;
+}
+
+// stb_image is handed PNG files alone. The intro loads nothing else, and stb_image
+// 2.27's other decoders hold faults that a hostile file reaches (a JPEG's Huffman
+// table counts are not checked, and it writes past the table's end). A file that
+// opens and does not start with the PNG signature is what stb calls "unknown image
+// type", as the browser's PNG-only stb does; a file that does not open is left to stb
+// to report.
+bool StartsLikePng(const char *fileName)
+{
+    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    std::FILE *file = std::fopen(fileName, "rb");
+    if (!file) return true;
+    unsigned char head[sizeof kSignature] = {};
+    const size_t got = std::fread(head, 1, sizeof head, file);
+    std::fclose(file);
+    return got == sizeof head && std::memcmp(head, kSignature, sizeof head) == 0;
 }
 
 // Source over destination in 1/256 steps, alpha blended like the colours. src.a + 1
@@ -53,6 +71,11 @@ Image LoadImage(const char *fileName)
     }
     // The header first, so that an absurd size never reaches an allocation.
     int width = 0, height = 0, channels = 0;
+    if (!StartsLikePng(fileName)) {
+        TraceLog(LOG_WARNING, "IMAGE: [%s] Failed to load image data: unknown image type",
+                 fileName);
+        return image;
+    }
     if (!stbi_info(fileName, &width, &height, &channels)) {
         TraceLog(LOG_WARNING, "IMAGE: [%s] Failed to load image data: %s", fileName,
                  stbi_failure_reason());

@@ -20,6 +20,9 @@
 #include "../gfx/glsl_es.h"            // ToGlslEs
 #include "../platform/frame_limiter.h" // FrameClock, FrameLimiter
 #include "../text/image_font_layout.h" // ParseImageFont
+#if defined(_WIN32)
+#include "../common/posix_windows.h" // the POSIX file calls that mingw-w64 lacks
+#endif
 
 namespace rl {
 

@@ -1,14 +1,18 @@
-// frame_limiter.cpp - the frame limiter and the monotonic clock it runs on.
+// frame_limiter.cpp - the frame limiter and the monotonic clock it runs on (on
+// Windows, the clock is windows_clock.cpp's).
 #include "platform/frame_limiter.h"
 
+#if !defined(_WIN32)
 #if !defined(__EMSCRIPTEN__)
 #include <sys/prctl.h>
 #endif
 #include <time.h>
+#endif
 
 #include <algorithm>
 
 namespace rl {
+#if !defined(_WIN32)
 namespace {
 
 class Monotonic final : public FrameClock {
@@ -49,6 +53,7 @@ void UseFineTimerSlack()
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
 #endif
 }
+#endif
 
 void FrameLimiter::EndFrame(bool wait)
 {

@@ -22,10 +22,12 @@ class FrameClock {
     virtual void SleepUntil(double when) = 0;
 };
 
-// CLOCK_MONOTONIC, with clock_nanosleep to an absolute time.
+// CLOCK_MONOTONIC, with clock_nanosleep to an absolute time (on Windows: the
+// performance counter, with a waitable timer; windows_clock.cpp).
 FrameClock &MonotonicClock();
 // A 1 ns timer slack for the calling thread, so the kernel does not batch the
-// limiter's wake-ups; InitWindow calls it on the main thread.
+// limiter's wake-ups; InitWindow calls it on the main thread. (On Windows: timers
+// of 1 ms or finer, in place of the default 15.6 ms.)
 void UseFineTimerSlack();
 
 class FrameLimiter {

@@ -7,6 +7,9 @@
 #include "common/common.h"
 #include "platform/glfw_keys.h"
 #include "platform/platform.h"
+#if defined(_WIN32)
+#include "gfx/gl.h" // glad's loader, which takes the context's entry points
+#endif
 
 namespace rl {
 namespace {
@@ -21,6 +24,16 @@ const char *GlfwErrorText()
     const char *description = nullptr;
     glfwGetError(&description);
     return description ? description : "unknown reason";
+}
+
+// On Windows the GL loader (gfx/gl_windows.h) takes the current context's entry points;
+// elsewhere libepoxy finds them by itself.
+void LoadGlEntryPoints()
+{
+#if defined(_WIN32)
+    if (!gladLoadGL(glfwGetProcAddress))
+        ExitWithError("GL: Failed to load the OpenGL 3.3 core entry points");
+#endif
 }
 
 class GlfwPlatform final : public Platform {
@@ -64,6 +77,7 @@ class GlfwPlatform final : public Platform {
         if (!hidden) glfwShowWindow(window);
 
         glfwMakeContextCurrent(window);
+        LoadGlEntryPoints();
         glfwSwapInterval(0);
         keys.Attach(window);
         *surface = Surface{0, width, height};

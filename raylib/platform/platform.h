@@ -1,6 +1,6 @@
 // platform.h - where the window, its GL context and its events come from: the GLFW
 // desktop window, the EGL headless context that renders with no display at all, or
-// a web page's canvas. InitWindow picks one; core.cpp is the only caller.
+// a web page's canvas. OpenPlatform picks one; core.cpp is the only caller.
 #ifndef RAYLIB_PLATFORM_PLATFORM_H
 #define RAYLIB_PLATFORM_PLATFORM_H
 
@@ -41,6 +41,11 @@ class Platform {
     // frame limiter waits.
     virtual bool PaceFrames(double /*period*/) { return false; }
 };
+
+// Opens the platform of this build for the mode asked for (platform_choice.cpp),
+// falling back where one is unavailable; a failure that leaves no way on ends the
+// process. Returns the open platform, with *surface filled.
+Platform &OpenPlatform(int width, int height, const char *title, bool headless, Surface *surface);
 
 #if defined(__EMSCRIPTEN__)
 Platform &WebCanvas();

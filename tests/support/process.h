@@ -154,6 +154,9 @@ struct WindowInfo {
     int width = 0, height = 0;
     bool viewable = false; // mapped, and all its ancestors too
     int screenWidth = 0, screenHeight = 0;
+    // The size hints give the window's own size as both its minimum and its maximum:
+    // what a window that cannot be resized tells the window manager.
+    bool fixedSize = false;
 };
 bool GetWindowInfo(WindowId window, WindowInfo *info);
 

@@ -350,6 +350,13 @@ bool GetWindowInfo(WindowId w, WindowInfo *info)
     info->viewable = a.map_state == IsViewable;
     info->screenWidth = DisplayWidth(d, DefaultScreen(d));
     info->screenHeight = DisplayHeight(d, DefaultScreen(d));
+    XSizeHints hints = {};
+    long supplied = 0;
+    const bool read = XGetWMNormalHints(d, w, &hints, &supplied);
+    if (!CheckedSync(d)) return false;
+    info->fixedSize = read && (hints.flags & PMinSize) && (hints.flags & PMaxSize) &&
+                      hints.min_width == a.width && hints.max_width == a.width &&
+                      hints.min_height == a.height && hints.max_height == a.height;
     return true;
 }
 

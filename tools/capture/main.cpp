@@ -49,8 +49,13 @@ void AbortOutputs()
     rl::RemoveTempFiles();
 }
 
-void OnSignal(int)
+void OnSignal(int sig)
 {
+#if defined(_WIN32)
+    signal(sig, OnSignal); // Windows resets a handler to the default as it calls it
+#else
+    (void)sig;
+#endif
     if (interrupted) {
         // A second signal: the capture did not stop in time; leave no temporary files.
         rl::RemoveTempFiles();
@@ -61,12 +66,17 @@ void OnSignal(int)
 
 void InstallSignals()
 {
+#if defined(_WIN32)
+    // Ctrl+C and Ctrl+Break; a failed write needs no signal ignored to show.
+    for (int sig : {SIGINT, SIGTERM, SIGBREAK}) signal(sig, OnSignal);
+#else
     struct sigaction action = {};
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
     for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &action, nullptr);
     signal(SIGPIPE, SIG_IGN); // a dead ffmpeg shows as a failed write instead
     signal(SIGXFSZ, SIG_IGN); // so does a file past the size limit
+#endif
 }
 
 void OnFrame(const unsigned char *rgba, int width, int height, void *)
@@ -97,6 +107,9 @@ int Fail(const std::string &message)
 
 std::string Absolute(const std::string &path, const std::string &cwd)
 {
+#if defined(_WIN32) // also "C:..." and "\\server\..."
+    if (path[0] == '\\' || (path.size() > 1 && path[1] == ':')) return path;
+#endif
     return path[0] == '/' ? path : cwd + "/" + path;
 }
 

@@ -252,7 +252,12 @@ const char *UsageText()
            "  NAME.gif             an animated GIF\n"
            "  NAME.wav             the sound track: 16-bit stereo, 44100 Hz, 735 samples\n"
            "                       per frame\n"
+#if defined(_WIN32)
+           "  NAME.mp4, NAME.webm  a video with its sound: not in the Windows build,\n"
+           "                       which runs no ffmpeg (capture PNG frames and a WAV)\n"
+#else
            "  NAME.mp4, NAME.webm  a video with its sound (needs ffmpeg)\n"
+#endif
            "  anything else        a folder of PNG frames, frame_000000.png and on,\n"
            "                       numbered from the intro's first frame\n"
            "\n"

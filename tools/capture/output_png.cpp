@@ -22,6 +22,7 @@
 #include "output_file.h"
 #include "outputs.h"
 #include "png_encoder.h"
+#include "raylib_tools.h" // on Windows, the POSIX file calls
 
 namespace capture {
 namespace {
