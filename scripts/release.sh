@@ -11,8 +11,9 @@
 #     --out DIR           write there instead of dist/ (a new or empty folder, or
 #                         one holding an earlier release, whose files are replaced)
 #     --video-frames N    a shorter video, for tests (default 3500)
-# Builds in build-release/ (native) and build-release-web/ (emscripten), always at
-# the same paths; missing Debian packages are installed first (setup.sh release).
+# Builds in build-release/ (native), build-release-web/ (emscripten) and
+# build-windows/ (mingw-w64, scripts/windows.sh), always at the same paths; missing
+# Debian packages are installed first (setup.sh release).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -73,8 +74,6 @@ umask 022
 jobs="$(nproc 2>/dev/null || echo 2)"
 # Source paths in the binaries are relative to the repository, wherever it is.
 prefix_map="-ffile-prefix-map=$root/="
-# The native build is hardened as Debian builds its packages.
-hardening="-D_FORTIFY_SOURCE=2 -fstack-protector-strong -fstack-clash-protection -fcf-protection"
 stage="$root/build-release/stage"
 rm -rf "$stage"
 mkdir -p "$stage/dist"
@@ -111,9 +110,8 @@ zip_tree() {
 
 # ---- The native build: the intro and intro-capture ----------------------------------
 say "building the intro (build-release/)"
-quietly configure cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DINTRO_TESTS=OFF -DINTRO_BENCH=OFF -DCMAKE_C_FLAGS="$prefix_map $hardening" \
-  -DCMAKE_CXX_FLAGS="$prefix_map $hardening" -DCMAKE_EXE_LINKER_FLAGS="-Wl,-z,relro,-z,now"
+# Hardened as Debian builds its packages, with no build paths (CMakePresets.json).
+quietly configure cmake --preset release
 quietly build cmake --build build-release -j "$jobs" --target intro intro-capture
 version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-release/CMakeCache.txt)"
 [ -n "$version" ] || die "the top CMakeLists.txt's project() gives no VERSION"
@@ -197,10 +195,6 @@ make_web_zip
 
 # ---- The Windows zip -----------------------------------------------------------------
 make_windows_zip() {
-  if [ ! -f scripts/windows.sh ]; then
-    say "the Windows zip is not made: this tree has no Windows build (scripts/windows.sh)"
-    return
-  fi
   say "building the Windows program (build-windows/)"
   quietly windows-build bash scripts/windows.sh --build-only
   [ -f build-windows/intro.exe ] || die "scripts/windows.sh made no build-windows/intro.exe"

@@ -22,7 +22,7 @@ declare -A purposes=(
   [bench]="@run valgrind ffmpeg"
   # scripts/release.sh (the web build, ffmpeg for the video, zip, dpkg-shlibdeps) and
   # its tests (tests/release/run.sh: lintian, unzip, and the browser tests' packages)
-  [release]="@run @web ffmpeg zip unzip dpkg-dev binutils lintian"
+  [release]="@run @web @windows ffmpeg zip unzip dpkg-dev binutils lintian"
   # clang-format for the C++ you change (the repository's .clang-format)
   [format]="clang-format"
   # the web page (scripts/web.sh): Debian's emscripten (with its clang, binaryen and

@@ -31,9 +31,7 @@ done
 bash scripts/setup.sh windows
 build=build-windows
 bash scripts/windows-libraries.sh "$build/deps"
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-  -DINTRO_WINDOWS_PREFIX="$root/$build/deps/prefix" >/dev/null
+cmake --preset windows >/dev/null # CMakePresets.json
 cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)"
 echo "windows: $build/intro.exe ($(stat -c %s "$build/intro.exe") bytes) and $build/intro-capture.exe"
 [ "$build_only" -eq 1 ] && exit 0

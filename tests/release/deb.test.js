@@ -23,15 +23,6 @@ function apt(...args) {
   assert.equal(result.status, 0, `apt-get ${args.join(' ')}:\n${result.stdout}${result.stderr}`);
 }
 
-// Polls test() every 100 ms until it is true; fails after ms.
-async function until(test, ms, what) {
-  const end = Date.now() + ms;
-  while (!test()) {
-    if (Date.now() > end) throw new Error('timed out waiting for ' + what);
-    await new Promise((resolve) => setTimeout(resolve, 100));
-  }
-}
-
 describe('the package file', () => {
   it('lintian reports no error', () => {
     const result = r.run('lintian', ['--fail-on', 'error', DEB]);
@@ -124,16 +115,16 @@ describe('the installed package', () => {
     const exited = new Promise((resolve) => intro.on('exit', (code) => resolve(code)));
     try {
       let window = '';
-      await until(() => {
+      await r.until(() => {
         window = r.run('xdotool', ['search', '--onlyvisible', '--pid', String(intro.pid)]).stdout.trim();
         return window !== '' || intro.exitCode !== null;
       }, 60000, 'the window');
       assert.notEqual(window, '', log);
       // The tile is the last thing start-up makes before the first frame.
-      await until(() => log.includes('Texture loaded successfully (64x64)'), 60000, 'the first frame');
+      await r.until(() => log.includes('Texture loaded successfully (64x64)'), 60000, 'the first frame');
       r.output('xdotool', ['key', '--window', window, 'F12']);
       const shot = path.join(folder, 'screenshot000.png');
-      await until(() => fs.existsSync(shot), 30000, shot);
+      await r.until(() => fs.existsSync(shot), 30000, shot);
       r.output('xdotool', ['key', '--window', window, 'Escape']);
       assert.equal(await exited, 0, log);
 

@@ -1,19 +1,21 @@
-// windows_zip.test.js - the Windows zip, where the release has one (scripts/windows.sh
-// builds intro.exe): intro.exe, gfx/, sfx/ and a readme with Windows line ends at its
-// root, every entry dated by the last commit.
+// windows_zip.test.js - the Windows zip as a user gets it: intro.exe, gfx/, sfx/ and
+// a readme with Windows line ends at its root, every entry dated by the last commit;
+// unpacked into a folder of its own, intro.exe runs there under Wine, F12 saves a
+// screenshot beside it, as the readme says, and Escape ends it.
 'use strict';
 
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
+const {spawn} = require('node:child_process');
 const {describe, it} = require('node:test');
 const r = require('./lib/release');
 
 const ZIP = `kob-invitation-${r.VERSION}-windows-x64.zip`;
-const made = fs.existsSync(path.join(r.DIST, ZIP));
+const TITLE = 'KOB Community Challenge 2021 Invitation';
 
 describe('the Windows zip', () => {
-  it('holds intro.exe, the assets and the readme', {skip: !made && 'this release has no Windows zip'}, () => {
+  it('holds intro.exe, the assets and the readme', () => {
     const folder = r.unzip(ZIP);
     try {
       const names = r.output('sh', ['-c', 'cd "$1" && find . -mindepth 1 | sort', 'sh', folder])
@@ -29,6 +31,44 @@ describe('the Windows zip', () => {
       assert.equal(readme.split('\n').length - 1, readme.split('\r\n').length - 1, 'a line without CR');
       for (const entry of r.zipEntries(ZIP)) assert.equal(entry.stamp, r.ZIP_STAMP, entry.name);
     } finally {
+      fs.rmSync(folder, {recursive: true, force: true});
+    }
+  });
+
+  it('runs intro.exe where it is unpacked; F12 saves beside it; Escape ends it', async () => {
+    const folder = r.unzip(ZIP);
+    // Wine's prefix and, without a sound card, ALSA's null device (scripts/with-wine.sh).
+    const intro = spawn('bash', [path.join(r.ROOT, 'scripts/with-wine.sh'), 'wine', 'intro.exe'],
+                        {cwd: folder, stdio: ['ignore', 'pipe', 'pipe']});
+    let log = '';
+    intro.stdout.on('data', (chunk) => { log += chunk; });
+    intro.stderr.on('data', (chunk) => { log += chunk; });
+    const exited = new Promise((resolve) => intro.on('exit', (code) => resolve(code)));
+    try {
+      let window = '';
+      await r.until(() => {
+        window = r.run('xdotool', ['search', '--onlyvisible', '--name', `^${TITLE}$`]).stdout.trim();
+        return window !== '' || intro.exitCode !== null;
+      }, 120000, 'the window');
+      assert.notEqual(window, '', log);
+      await r.until(() => log.includes('Texture loaded successfully (64x64)'), 60000, 'the first frame');
+      // Wine may hold back a key that comes during a swap: each key's effect is waited
+      // for before the next.
+      const shot = path.join(folder, 'screenshot000.png');
+      await r.until(() => {
+        if (!fs.existsSync(shot)) r.run('xdotool', ['key', '--window', window, 'F12']);
+        return fs.existsSync(shot);
+      }, 60000, shot, 2000);
+      r.output('xdotool', ['key', '--window', window, 'Escape']);
+      assert.equal(await exited, 0, log);
+
+      const lines = log.split(/\r?\n/).filter((line) => line !== '');
+      assert.equal(lines[0], 'INFO: Initializing raylib 3.5', log);
+      assert.equal(lines.at(-1), 'INFO: Window closed successfully', log);
+      assert.deepEqual(lines.filter((line) => /^(WARNING|ERROR)/.test(line)), []);
+      assert.deepEqual([...fs.readFileSync(shot).subarray(1, 4)].map((c) => String.fromCharCode(c)).join(''), 'PNG');
+    } finally {
+      if (intro.exitCode === null) intro.kill('SIGKILL');
       fs.rmSync(folder, {recursive: true, force: true});
     }
   });

@@ -29,6 +29,16 @@ function output(command, args, options = {}) {
   return execFileSync(command, args, {encoding: 'utf8', maxBuffer: 1 << 28, ...options});
 }
 
+// Polls test() every `every` ms until it is true; fails after ms, a guard against a
+// program that hangs, not a bound on its speed.
+async function until(test, ms, what, every = 100) {
+  const end = Date.now() + ms;
+  while (!test()) {
+    if (Date.now() > end) throw new Error('timed out waiting for ' + what);
+    await new Promise((resolve) => setTimeout(resolve, every));
+  }
+}
+
 function tempDir(prefix) {
   return fs.mkdtempSync(path.join(os.tmpdir(), prefix));
 }
@@ -55,4 +65,5 @@ function zipEntries(name) {
 const ZIP_STAMP = new Date((EPOCH + (EPOCH % 2)) * 1000).toISOString().replace(/[-:]/g, '').replace('T', '.')
   .slice(0, 15);
 
-module.exports = {ROOT, DIST, VERSION, EPOCH, ZIP_STAMP, zipEntries, webRequire, run, output, tempDir, unzip};
+module.exports = {ROOT, DIST, VERSION, EPOCH, ZIP_STAMP, zipEntries, webRequire, run, output, until, tempDir,
+                  unzip};
