@@ -9,6 +9,23 @@
 #include "gfx/gl_windows.h"
 #else
 #include <epoxy/gl.h>
+
+namespace rl {
+// What the renderer asks of the context: its kind, its version as major * 10 + minor,
+// and its extensions.
+inline bool ContextIsDesktopGl()
+{
+    return epoxy_is_desktop_gl();
+}
+inline int ContextGlVersion()
+{
+    return epoxy_gl_version();
+}
+inline bool ContextHasExtension(const char *name)
+{
+    return epoxy_has_gl_extension(name);
+}
+} // namespace rl
 #endif
 
 #endif

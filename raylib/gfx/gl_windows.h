@@ -5,7 +5,7 @@
 // under 1.5 MB. glad's holds the 3.3 core functions alone (0.18 MB).
 //
 // The GLFW platform loads the entry points once its context is current. Below are the
-// three libepoxy queries the renderer makes, answered from the loaded context.
+// renderer's three questions about the context (gl.h), answered by GL itself.
 #ifndef RAYLIB_GFX_GL_WINDOWS_H
 #define RAYLIB_GFX_GL_WINDOWS_H
 
@@ -13,14 +13,16 @@
 
 #include <cstring>
 
+namespace rl {
+
 // A WGL context is always desktop OpenGL.
-inline bool epoxy_is_desktop_gl()
+inline bool ContextIsDesktopGl()
 {
     return true;
 }
 
 // The context's version as major * 10 + minor (33 for 3.3).
-inline int epoxy_gl_version()
+inline int ContextGlVersion()
 {
     GLint major = 0, minor = 0;
     glGetIntegerv(GL_MAJOR_VERSION, &major);
@@ -28,7 +30,7 @@ inline int epoxy_gl_version()
     return int(major) * 10 + int(minor);
 }
 
-inline bool epoxy_has_gl_extension(const char *name)
+inline bool ContextHasExtension(const char *name)
 {
     GLint count = 0;
     glGetIntegerv(GL_NUM_EXTENSIONS, &count);
@@ -39,5 +41,7 @@ inline bool epoxy_has_gl_extension(const char *name)
     }
     return false;
 }
+
+} // namespace rl
 
 #endif

@@ -63,11 +63,11 @@ bool CheckContext()
     }
     return true;
 #else
-    if (!epoxy_is_desktop_gl()) {
+    if (!ContextIsDesktopGl()) {
         TraceLog(LOG_WARNING, "GL: The context is not desktop OpenGL");
         return false;
     }
-    const int version = epoxy_gl_version();
+    const int version = ContextGlVersion();
     int profile = 0;
     if (version >= 32) glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &profile);
     if (version < 33 || !(profile & GL_CONTEXT_CORE_PROFILE_BIT)) {
@@ -113,7 +113,7 @@ bool StartRenderer(unsigned int windowFramebuffer, int width, int height)
     if (!renderer.rowBuffer) return false;
     renderer.windowFramebuffer = windowFramebuffer;
 #if !defined(__EMSCRIPTEN__)
-    renderer.packInvert = epoxy_has_gl_extension("GL_MESA_pack_invert");
+    renderer.packInvert = ContextHasExtension("GL_MESA_pack_invert");
 #endif
     renderer.frameWidth = width;
     renderer.frameHeight = height;
