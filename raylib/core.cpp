@@ -15,6 +15,13 @@
 #include "platform/platform.h"
 #include "text/text.h"
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten/emscripten.h>
+
+// From platform/web.js: hands a finished frame to the page's Module.rlOnFrame.
+extern "C" void rl_web_deliver_frame(const unsigned char *rgba, int width, int height, int frame);
+#endif
+
 namespace {
 
 struct Core {
@@ -144,6 +151,8 @@ void EndDrawing(void)
             core.platform->PollEvents();
             bool withControl = false;
             if (core.platform->TakeF12(&withControl)) rl::HandleCaptureKey(withControl);
+            // A hosted loop has no WindowShouldClose after it: the close ends it here.
+            if (core.platformPaces && core.platform->CloseRequested()) core.platform->EndHostedLoop();
         }
     }
 
@@ -168,3 +177,22 @@ FramePacingStats GetFramePacingStats(void)
 {
     return core.limiter.Stats();
 }
+
+#if defined(__EMSCRIPTEN__)
+// ---- The page's read-back -------------------------------------------------------------
+// Tests of the page compare its frames with the desktop's: rl_web_set_readback(1)
+// hands each finished frame, with its index from 0, to Module.rlOnFrame.
+namespace {
+
+void DeliverFrame(const unsigned char *rgba, int width, int height, void *)
+{
+    rl_web_deliver_frame(rgba, width, height, int(core.limiter.Stats().frames));
+}
+
+} // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE void rl_web_set_readback(int on)
+{
+    SetFrameReadback(on ? DeliverFrame : nullptr, nullptr);
+}
+#endif

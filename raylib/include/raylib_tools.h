@@ -18,6 +18,7 @@
 #include "../common/random.h"          // SeedRandom, NextRandom32
 #include "../gfx/fragment_reads.h"     // FragmentSourceSamplesAtTexCoord
 #include "../gfx/glsl_es.h"            // ToGlslEs
+#include "../platform/frame_gate.h"    // FrameGate
 #include "../platform/frame_limiter.h" // FrameClock, FrameLimiter
 #include "../text/image_font_layout.h" // ParseImageFont
 #if defined(_WIN32)

@@ -5,20 +5,17 @@ namespace rl {
 
 bool FrameGate::Due(double now)
 {
-    if (period_ <= 0) return true;
-    if (!started_) {
-        started_ = true;
-        deadline_ = now + period_;
+    if (period <= 0) return true;
+    if (!started) {
+        started = true;
+        deadline.last = now;
         return true;
     }
-    if (now < deadline_ - early_) return false;
-    if (now - deadline_ >= period_) {
-        // Far behind: this frame runs now and the next one a whole period later.
-        deadline_ = now + period_;
-        restarts_++;
-    } else {
-        deadline_ += period_;
-    }
+    // Just under half a period: ticks jittering by up to 4 ms around 60 Hz all run,
+    // and at 120 Hz the tick half a period after a restart does not run a second frame.
+    const double window = 0.49 * period;
+    if (now < deadline.Next(period) - window) return false;
+    if (!deadline.Advance(now, period, window)) restarts++;
     return true;
 }
 

@@ -60,16 +60,14 @@ void FrameLimiter::EndFrame(bool wait)
     stats.frames++;
     if (!wait || target <= 0) return;
 
-    deadline += target;
     double now = clock.Now();
-    if (now >= deadline) {
+    if (!deadline.Advance(now, target, 0.0)) {
         // Late: this frame is not waited for; the next one gets a full period.
-        deadline = now;
         stats.lateFrames++;
         return;
     }
 
-    double wakeAt = deadline - margin;
+    const double wakeAt = deadline.last - margin;
     if (wakeAt > now) {
         clock.SleepUntil(wakeAt);
         double woke = clock.Now();
@@ -81,7 +79,7 @@ void FrameLimiter::EndFrame(bool wait)
     }
 
     double spinStart = now;
-    while (now < deadline) now = clock.Now();
+    while (now < deadline.last) now = clock.Now();
     stats.spinSeconds += now - spinStart;
 }
 

@@ -1,16 +1,18 @@
 // frame_limiter.h - holds each frame to its share of the target frame rate.
 //
-// The deadline advances by exactly one period per frame, so sleep errors never
+// Deadlines lie exactly one period apart (deadline.h), so sleep errors never
 // accumulate. The limiter sleeps until a margin before the deadline and spins the
 // rest. The margin follows the oversleep recently seen (a decaying maximum, capped
 // at 0.6 ms), so the spin stays short on an idle machine: a late wake-up costs at
 // most a fraction of a millisecond of accuracy, a long spin costs CPU every frame.
 // A frame that ends past its deadline is not waited for, and the timeline restarts
-// from then: late frames are never made up for with a burst of short ones.
+// from then.
 #ifndef RAYLIB_PLATFORM_FRAME_LIMITER_H
 #define RAYLIB_PLATFORM_FRAME_LIMITER_H
 
 #include "raylib.h"
+
+#include "deadline.h"
 
 namespace rl {
 
@@ -38,7 +40,7 @@ class FrameLimiter {
     void SetTarget(double seconds) { target = seconds; }
     double Target() const { return target; }
     // The current frame's period starts now (at start-up, and after a pause).
-    void Restart() { deadline = clock.Now(); }
+    void Restart() { deadline.last = clock.Now(); }
     // The end of a frame: counts it and, when wait is set and there is a target,
     // waits for its deadline.
     void EndFrame(bool wait);
@@ -47,7 +49,7 @@ class FrameLimiter {
   private:
     FrameClock &clock;
     double target = 0;           // seconds per frame; 0 = no limit
-    double deadline = 0;         // when the current frame may end
+    Deadline deadline;           // last: when the previous frame ended
     double margin = 0.0003;      // how long before the deadline the sleep ends
     double oversleep = 0.0002;   // decaying maximum of recent sleep overshoot
     FramePacingStats stats = {}; // cumulative figures for benchmarks

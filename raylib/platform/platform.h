@@ -40,6 +40,10 @@ class Platform {
     // call) and returns true; EndDrawing then never waits. Elsewhere false: the
     // frame limiter waits.
     virtual bool PaceFrames(double /*period*/) { return false; }
+    // Where the host runs the loop (PaceFrames is true): stops it, and once the
+    // current pass has returned, ends the program with status 0, so that its at-exit
+    // release runs outside the frame. Core calls it when the close was asked for.
+    virtual void EndHostedLoop() {}
 };
 
 // Opens the platform of this build for the mode asked for (platform_choice.cpp),

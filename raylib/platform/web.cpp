@@ -4,14 +4,15 @@
 // The loop. A browser cannot be blocked, so the intro's main() hands its loop pass to
 // emscripten_set_main_loop, which calls it from requestAnimationFrame. Before each
 // call the tick goes through the frame gate (frame_gate.h): it runs a frame only when
-// the next 1/60 s deadline has come on the browser's monotonic clock
-// (performance.now, or Module.rlClock where a test sets one). So the platform paces
-// frames itself and EndDrawing never waits; the browser shows the canvas when the
-// pass returns.
+// the next 1/60 s deadline has come, by the animation frame's own timestamp (the
+// display's, steadier than the time the callback runs), or Module.rlClock where a test
+// sets one. So the platform paces frames itself and EndDrawing never waits; the
+// browser shows the canvas when the pass returns.
 //
-// Closing. Escape asks the window to close, as on the desktop. The frame after which
-// the request is seen ends the program there (exit status 0), so the intro's at-exit
-// release runs ("Window closed successfully") and the page's Module.onExit learns of it.
+// Closing. Escape asks the window to close, as on the desktop, and CloseRequested says
+// so. Core then ends the hosted loop: the loop stops, and once the pass has returned
+// the program exits with status 0, so the intro's at-exit release runs ("Window closed
+// successfully") outside any frame, and the page's Module.onExit learns of it.
 //
 // The page and its tests reach the platform through the exported rl_web_* functions
 // and the Module.rl* fields that web.js reads.
@@ -31,7 +32,6 @@
 extern "C" {
 double rl_web_seed(void);
 void rl_web_install_gate(void);
-void rl_web_deliver_frame(const unsigned char *rgba, int width, int height, int frame);
 void rl_web_track_audio(void);
 void rl_web_shown(int frame);
 void rl_web_close_audio(void);
@@ -40,8 +40,10 @@ void rl_web_close_audio(void);
 namespace rl {
 namespace {
 
-FrameGate gate;
-int framesShown = 0; // frames presented; during a frame's readback, its index
+struct WebState {
+    FrameGate gate;
+    int framesShown = 0; // frames presented
+} web;
 
 void OnGlfwError(int code, const char *description)
 {
@@ -54,9 +56,9 @@ void CloseAudioAtExit()
     rl_web_close_audio();
 }
 
-void DeliverFrame(const unsigned char *rgba, int width, int height, void *)
+void ExitAfterPass(void *)
 {
-    rl_web_deliver_frame(rgba, width, height, framesShown);
+    emscripten_force_exit(0);
 }
 
 class WebPlatform final : public Platform {
@@ -85,7 +87,7 @@ class WebPlatform final : public Platform {
         const double seed = rl_web_seed();
         if (seed >= 0) SetRandomSeed(static_cast<unsigned int>(seed));
 
-        framesShown = 0;
+        web.framesShown = 0;
         rl_web_install_gate();
         static bool exitHookSet = false;
         if (!exitHookSet) std::atexit(CloseAudioAtExit);
@@ -104,18 +106,18 @@ class WebPlatform final : public Platform {
     // The browser shows the canvas once the pass returns; the page hears of the frame.
     void Present() override
     {
-        framesShown++;
-        if (framesShown == 1) rl_web_track_audio(); // the sound device is open by now
-        rl_web_shown(framesShown);
+        web.framesShown++;
+        if (web.framesShown == 1) rl_web_track_audio(); // the sound device is open by now
+        rl_web_shown(web.framesShown);
     }
 
-    // Keys came from the page's events since the last frame. A close asked for ends
-    // the program after this frame, as the desktop's loop ends.
-    void PollEvents() override
+    // Keys and the close come from the page's events between frames.
+    void PollEvents() override {}
+
+    void EndHostedLoop() override
     {
-        if (!window || !glfwWindowShouldClose(window)) return;
         emscripten_cancel_main_loop();
-        emscripten_force_exit(0);
+        emscripten_async_call(ExitAfterPass, nullptr, 0);
     }
 
     bool WaitWhileMinimised() override { return false; } // a hidden tab gets no ticks
@@ -126,7 +128,7 @@ class WebPlatform final : public Platform {
 
     bool PaceFrames(double period) override
     {
-        gate.Reset(period);
+        web.gate.Reset(period);
         return true;
     }
 
@@ -151,19 +153,13 @@ extern "C" {
 // The frame gate, asked before each loop pass with the tick's time in milliseconds.
 EMSCRIPTEN_KEEPALIVE int rl_web_frame_due(double nowMs)
 {
-    return rl::gate.Due(nowMs / 1000.0) ? 1 : 0;
-}
-
-// Turns the readback of every finished frame to Module.rlOnFrame on or off.
-EMSCRIPTEN_KEEPALIVE void rl_web_set_readback(int on)
-{
-    SetFrameReadback(on ? rl::DeliverFrame : nullptr, nullptr);
+    return rl::web.gate.Due(nowMs / 1000.0) ? 1 : 0;
 }
 
 // Ticks on which the gate started a new timeline (a tab that came back, a stall).
 EMSCRIPTEN_KEEPALIVE double rl_web_gate_restarts(void)
 {
-    return double(rl::gate.Restarts());
+    return double(rl::web.gate.Restarts());
 }
 
 } // extern "C"

@@ -2,7 +2,8 @@
 // (linked with emcc --js-library).
 //
 // What the page or a test may set on the module before main() runs:
-//   rlClock()        the monotonic clock in ms (default performance.now)
+//   rlClock()        the monotonic clock in ms (default performance.now), for the
+//                    frame gate where no animation frame has given its timestamp
 //   rlSeed           the random seed, as intro-capture --seed (default: the clock)
 //   rlOnFrame(rgba, width, height, frame)   with rl_web_set_readback(1): each finished
 //                    frame's pixels (rows from the top), read before the browser shows it
@@ -14,6 +15,8 @@
 mergeInto(LibraryManager.library, {
   $RLWeb: {
     recorder: null,
+    requestFrame: null, // the browser's requestAnimationFrame
+    tickMs: null, // the timestamp of the animation frame being run
     save: function(name, blob) {
       if (Module['rlSave']) return Module['rlSave'](name, blob);
       var url = URL.createObjectURL(blob);
@@ -27,7 +30,9 @@ mergeInto(LibraryManager.library, {
     },
   },
 
+  rl_web_now_ms__deps: ['$RLWeb'],
   rl_web_now_ms: function() {
+    if (RLWeb.tickMs !== null) return RLWeb.tickMs;
     return Module['rlClock'] ? Module['rlClock']() : performance.now();
   },
 
@@ -36,9 +41,20 @@ mergeInto(LibraryManager.library, {
     return (typeof seed == 'number' && seed >= 0 && seed <= 4294967295) ? Math.floor(seed) : -1;
   },
 
-  // The frame gate runs before every pass of the main loop; false skips the tick.
-  rl_web_install_gate__deps: ['rl_web_now_ms'],
+  // The frame gate runs before every pass of the main loop; false skips the tick. It
+  // goes by each animation frame's timestamp: the time of the display's frame, which
+  // does not move with how late the callback happens to run.
+  rl_web_install_gate__deps: ['rl_web_now_ms', '$RLWeb'],
   rl_web_install_gate: function() {
+    if (!RLWeb.requestFrame) {
+      RLWeb.requestFrame = window.requestAnimationFrame;
+      window.requestAnimationFrame = function(callback) {
+        return RLWeb.requestFrame.call(window, function(timestamp) {
+          RLWeb.tickMs = typeof timestamp == 'number' ? timestamp : null;
+          callback(timestamp);
+        });
+      };
+    }
     Module['preMainLoop'] = function() {
       return _rl_web_frame_due(_rl_web_now_ms()) !== 0;
     };
