@@ -152,7 +152,8 @@ void EndDrawing(void)
             bool withControl = false;
             if (core.platform->TakeF12(&withControl)) rl::HandleCaptureKey(withControl);
             // A hosted loop has no WindowShouldClose after it: the close ends it here.
-            if (core.platformPaces && core.platform->CloseRequested()) core.platform->EndHostedLoop();
+            if (core.platformPaces && core.platform->CloseRequested())
+                core.platform->EndHostedLoop();
         }
     }
 

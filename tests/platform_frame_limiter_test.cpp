@@ -140,3 +140,39 @@ INSTANTIATE_TEST_SUITE_P(Cases, FrameLimiterLate,
                          [](const auto &p) { return std::string(p.param.name); });
 
 } // namespace
+
+// The sleep ends a margin before the deadline that follows the oversleep recently
+// seen: once it has adapted, frames end on their deadlines (the spin takes up the
+// oversleep) and each spin stays short. After one long oversleep the margin decays
+// back, so the spin does not stay long either.
+TEST(FrameLimiterMargin, FollowsTheOversleepAndKeepsTheSpinShort)
+{
+    struct Case {
+        const char *name;
+        double oversleep;      // steady
+        double spikeOversleep; // of frame 20 only; 0: none
+    };
+    const Case cases[] = {{"steady 0.45 ms", 0.00045, 0.0}, {"one 0.55 ms spike", 0.0001, 0.00055}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SimulatedClock clock(c.oversleep);
+        rl::FrameLimiter limiter(clock);
+        limiter.SetTarget(kPeriod);
+        limiter.Restart();
+        const double start = clock.now - kLook;
+        double spinBefore = 0;
+        for (int n = 1; n <= 120; n++) {
+            clock.oversleep = (n == 20 && c.spikeOversleep > 0) ? c.spikeOversleep : c.oversleep;
+            clock.Work(WorkOfFrame(n));
+            if (n == 101) spinBefore = limiter.Stats().spinSeconds;
+            limiter.EndFrame(true);
+            if (n > 100) {
+                EXPECT_LE(clock.now - (start + n * kPeriod), kSlack)
+                    << "frame " << n << " ended late";
+            }
+        }
+        const double spinPerFrame = (limiter.Stats().spinSeconds - spinBefore) / 20;
+        EXPECT_LT(spinPerFrame, 0.0001); // a tenth of a millisecond
+        EXPECT_EQ(limiter.Stats().lateFrames, 0u);
+    }
+}

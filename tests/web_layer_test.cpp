@@ -110,7 +110,8 @@ std::vector<double> JitteredTicks(double hz, double seconds, double jitter, unsi
     std::mt19937 random(seed);
     std::uniform_real_distribution<double> offset(-jitter, jitter);
     std::vector<double> ticks;
-    for (int i = 0; i < int(std::lround(hz * seconds)); i++) ticks.push_back(i / hz + offset(random));
+    for (int i = 0; i < int(std::lround(hz * seconds)); i++)
+        ticks.push_back(i / hz + offset(random));
     return ticks;
 }
 
@@ -123,12 +124,9 @@ TEST(FrameGate, NoTickIsDroppedAtSixtyHertzOrSlower)
         double hz;
         double jitter;
     };
-    const Case cases[] = {{"60 Hz, 4 ms jitter", 60.0, 0.004},
-                          {"59 Hz, 4 ms jitter", 59.0, 0.004},
-                          {"55 Hz, 4 ms jitter", 55.0, 0.004},
-                          {"50 Hz, 4 ms jitter", 50.0, 0.004},
-                          {"45 Hz steady", 45.0, 0.0},
-                          {"45 Hz, 4 ms jitter", 45.0, 0.004},
+    const Case cases[] = {{"60 Hz, 4 ms jitter", 60.0, 0.004}, {"59 Hz, 4 ms jitter", 59.0, 0.004},
+                          {"55 Hz, 4 ms jitter", 55.0, 0.004}, {"50 Hz, 4 ms jitter", 50.0, 0.004},
+                          {"45 Hz steady", 45.0, 0.0},         {"45 Hz, 4 ms jitter", 45.0, 0.004},
                           {"42 Hz, 4 ms jitter", 42.0, 0.004}};
     for (const Case &c : cases) {
         for (unsigned seed = 1; seed <= 20; seed++) {
@@ -170,7 +168,8 @@ TEST(FrameGate, AStallRestartsTheTimelineWithoutABurst)
         EXPECT_EQ(gate.Restarts(), 1u) << hz << " Hz";
         EXPECT_EQ(std::count(frames.begin(), frames.end(), 7.0), 1) << hz << " Hz";
         // The two seconds after the stall run as many frames as the two before it.
-        const auto before = std::count_if(frames.begin(), frames.end(), [](double t) { return t < 7.0; });
+        const auto before =
+            std::count_if(frames.begin(), frames.end(), [](double t) { return t < 7.0; });
         EXPECT_EQ(before * 2, long(frames.size())) << hz << " Hz";
         EXPECT_LE(MostFramesInAnySecond(frames), 61) << hz << " Hz";
         for (size_t i = 1; i < frames.size(); i++)
