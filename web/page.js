@@ -112,6 +112,7 @@
   function fail(text) {
     intro.state = 'failed';
     canvas.hidden = true;
+    fullscreenButton.hidden = true;
     showPanel(text, null);
   }
 
