@@ -1,6 +1,7 @@
 // page.js - the intro's page: loads the module and the assets, starts the show on a
 // click (browsers start sound only after a gesture), scales the canvas to a whole
-// multiple of 720 x 480, toggles full screen, and says when the show has ended.
+// multiple of 720 x 480 (on a phone held upright, to its width), toggles full screen,
+// and says when the show has ended.
 //
 // Query: ?seed=N runs the same seed as intro-capture --seed N. ?clock=manual is for
 // tests: the page's animation frames and clock then move only by intro.tick(ms).
@@ -67,18 +68,48 @@
   }
 
   // ---- Size --------------------------------------------------------------------------
-  // The largest whole multiple of 720 x 480 in device pixels that fits; a window
-  // smaller than that gets the canvas shrunk to fit.
+  // The canvas is placed in device pixels, so that each of its pixels is a whole square
+  // of them: the largest whole multiple of 720 x 480 that fits, centred on a device
+  // pixel. That multiple is kept while it is at least 720 x 480 CSS pixels or fills
+  // 3/4 of the screen's width or height. Below that, as on a phone held upright (1x is
+  // 240 of its 390 CSS pixels wide), and in a window under 720 device pixels, the
+  // picture fills the width or height instead: its pixels are then 1 or 2 device
+  // pixels wide, which hardly shows on so dense a screen, where a picture a third
+  // smaller would.
+  const KEEP_WHOLE_FROM = 0.75;
   function fitCanvas() {
     const ratio = window.devicePixelRatio || 1;
-    const width = window.innerWidth, height = window.innerHeight;
-    const whole = Math.floor(Math.min(width * ratio / WIDTH, height * ratio / HEIGHT));
-    const scale = whole >= 1 ? whole / ratio : Math.min(width / WIDTH, height / HEIGHT);
-    canvas.style.setProperty('width', (WIDTH * scale) + 'px', 'important');
-    canvas.style.setProperty('height', (HEIGHT * scale) + 'px', 'important');
+    // Device pixels of the stage; the epsilon keeps a product like 1919.9999999 whole.
+    const room = [Math.floor(stage.clientWidth * ratio + 1e-6),
+                  Math.floor(stage.clientHeight * ratio + 1e-6)];
+    const fill = Math.min(room[0] / WIDTH, room[1] / HEIGHT);
+    const whole = Math.floor(fill);
+    const atLeastCssSize = whole >= ratio;
+    let size;
+    if (whole >= 1 && (atLeastCssSize || whole >= KEEP_WHOLE_FROM * fill)) {
+      size = [WIDTH * whole, HEIGHT * whole];
+    } else {
+      const unit = Math.floor(Math.min(room[0] / 3, room[1] / 2)); // 720 x 480 is 3:2
+      size = [3 * unit, 2 * unit];
+    }
+    const px = (devicePixels) => (devicePixels / ratio) + 'px';
+    stage.style.setProperty('--canvas-width', px(size[0]));
+    stage.style.setProperty('--canvas-height', px(size[1]));
+    stage.style.setProperty('--canvas-left', px(Math.floor((room[0] - size[0]) / 2)));
+    stage.style.setProperty('--canvas-top', px(Math.floor((room[1] - size[1]) / 2)));
   }
   window.addEventListener('resize', fitCanvas);
   document.addEventListener('fullscreenchange', fitCanvas);
+  if (screen.orientation) screen.orientation.addEventListener('change', fitCanvas);
+  // A window moved to a screen of another density (or zoomed) gets a new ratio.
+  function watchRatio() {
+    const query = matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)');
+    query.addEventListener('change', () => {
+      fitCanvas();
+      watchRatio();
+    }, {once: true});
+  }
+  watchRatio();
 
   // ---- Full screen -------------------------------------------------------------------
   function toggleFullscreen() {
@@ -112,6 +143,7 @@
   function fail(text) {
     intro.state = 'failed';
     canvas.hidden = true;
+    fullscreenButton.hidden = true;
     showPanel(text, null);
   }
 
@@ -193,7 +225,6 @@
     const fresh = canvas.cloneNode(false);
     canvas.replaceWith(fresh);
     canvas = fresh;
-    fitCanvas();
     if (status === 0) {
       showPanel('The show has ended.', null);
     } else {

@@ -67,10 +67,11 @@ async function launchBrowser(extraArgs = []) {
   return {browser, close};
 }
 
-// Opens url in a new page of size 1280 x 800 and records its console.
-async function openPage(browser, url) {
+// Opens url in a new page and records its console. viewport: as puppeteer's
+// page.setViewport takes it (default 1280 x 800).
+async function openPage(browser, url, viewport = {width: 1280, height: 800}) {
   const page = await browser.newPage();
-  await page.setViewport({width: 1280, height: 800});
+  await page.setViewport(viewport);
   const log = [];
   page.on('console', (message) => log.push(message.text()));
   page.on('pageerror', (error) => log.push('PAGEERROR: ' + error.message));

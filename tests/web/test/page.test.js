@@ -122,7 +122,7 @@ describe('the page in real time', () => {
 });
 
 describe('a browser without WebGL 2', () => {
-  it('gets a plain message instead of a canvas', async () => {
+  it('gets a plain message alone, without a canvas', async () => {
     const server = await h.startServer();
     const browser = await h.launchBrowser(['--disable-webgl2']);
     try {
@@ -130,6 +130,10 @@ describe('a browser without WebGL 2', () => {
       assert.equal(await page.evaluate(() => window.intro.ready), false);
       assert.match(await page.$eval('#message', (p) => p.textContent), /needs WebGL 2/);
       assert.equal(await page.$eval('#canvas', (c) => c.hidden), true);
+      // The message alone: hidden must win over the canvas's own display.
+      const shown = await page.evaluate(() => ['canvas', 'fullscreen', 'panel'].map(
+        (id) => document.getElementById(id).getClientRects().length > 0));
+      assert.deepEqual(shown, [false, false, true]);
     } finally {
       await browser.close();
       await server.close();

@@ -1,0 +1,96 @@
+// fit.test.js - where the canvas sits once the show runs: a desktop at 1920 x 1080 and a
+// phone held upright, after the start, after a resize (the phone turned) and, on the
+// desktop, through full screen and back. Boxes are in device pixels: left, top,
+// width, height.
+'use strict';
+
+const assert = require('node:assert/strict');
+const {describe, it, before, after} = require('node:test');
+const h = require('../lib/harness');
+
+const PHONE = {deviceScaleFactor: 3, isMobile: true, hasTouch: true};
+
+const cases = [
+  {
+    name: 'a 1920 x 1080 window shows 2x, and 1x once it is 1280 x 800',
+    viewport: {width: 1920, height: 1080},
+    box: [240, 60, 1440, 960],
+    resized: {viewport: {width: 1280, height: 800}, box: [280, 160, 720, 480]},
+    fullscreen: true,
+  },
+  {
+    // 1x would be 720 of the phone's 1170 device pixels; the picture fills the width.
+    name: 'a 390 x 844 phone at 3 device pixels fills its width, and shows 2x turned',
+    viewport: {width: 390, height: 844, ...PHONE},
+    tap: true,
+    box: [0, 876, 1170, 780],
+    resized: {viewport: {width: 844, height: 390, ...PHONE}, box: [546, 105, 1440, 960]},
+  },
+];
+
+// The canvas's box in device pixels, and what must not change with it.
+function canvasBox(page) {
+  return page.evaluate(() => {
+    const canvas = document.getElementById('canvas');
+    const rect = canvas.getBoundingClientRect();
+    const ratio = window.devicePixelRatio;
+    return {
+      box: [rect.left, rect.top, rect.width, rect.height].map((v) => v * ratio),
+      buffer: [canvas.width, canvas.height],
+      rendering: getComputedStyle(canvas).imageRendering,
+    };
+  });
+}
+
+async function expectBox(page, box, when) {
+  assert.deepEqual(await canvasBox(page),
+                   {box, buffer: [720, 480], rendering: 'pixelated'}, when);
+}
+
+describe('the canvas fits the window after the start', () => {
+  let server, browser;
+  before(async () => {
+    server = await h.startServer();
+    browser = await h.launchBrowser();
+  });
+  after(async () => {
+    await browser?.close();
+    await server?.close();
+  });
+
+  for (const c of cases) {
+    it(c.name, async () => {
+      const {page, log} = await h.openPage(browser.browser, server.base, c.viewport);
+      try {
+        assert.equal(await page.evaluate(() => window.intro.ready), true);
+        await expectBox(page, c.box, 'before the start');
+        if (c.tap) await page.tap('#start');
+        else await page.click('#start');
+        await h.waitFor(page, () => intro.frames > 3, 10000, 'frames of the show');
+        await expectBox(page, c.box, 'after the start');
+
+        if (c.fullscreen) {
+          for (const on of [true, false]) {
+            await page.keyboard.press('f');
+            await h.waitFor(page, (want) => !!document.fullscreenElement === want, 5000,
+                            `full screen ${on ? 'on' : 'off'}`, on);
+            await expectBox(page, c.box, `with full screen ${on ? 'on' : 'off'}`);
+          }
+        }
+
+        // The page's own resize listener runs before the one added here.
+        await page.evaluate(() => {
+          window.resized = new Promise((resolve) => addEventListener('resize', resolve, {once: true}));
+        });
+        await page.setViewport(c.resized.viewport);
+        await page.evaluate(() => window.resized);
+        const {width, height} = c.resized.viewport;
+        await expectBox(page, c.resized.box, `at ${width} x ${height}`);
+        assert.equal(await page.evaluate(() => intro.state), 'running');
+        assert.deepEqual(log.filter((line) => line.startsWith('PAGEERROR')), []);
+      } finally {
+        await page.close();
+      }
+    });
+  }
+});
