@@ -72,8 +72,6 @@ fi
 export TZ=UTC LC_ALL=C
 umask 022
 jobs="$(nproc 2>/dev/null || echo 2)"
-# Source paths in the binaries are relative to the repository, wherever it is.
-prefix_map="-ffile-prefix-map=$root/="
 stage="$root/build-release/stage"
 rm -rf "$stage"
 mkdir -p "$stage/dist"
@@ -181,9 +179,7 @@ make_web_zip() {
   say "building the web page (build-release-web/)"
   # This machine's node does not look in Debian's module folder, where emcc's acorn is.
   export NODE_PATH=/usr/share/nodejs
-  quietly web-configure emcmake cmake -S . -B build-release-web/obj -G Ninja \
-    -DCMAKE_BUILD_TYPE=MinSizeRel -DSITE_DIR="$site" -DCMAKE_C_FLAGS="$prefix_map" \
-    -DCMAKE_CXX_FLAGS="$prefix_map"
+  quietly web-configure emcmake cmake --preset release-web
   quietly web-build cmake --build build-release-web/obj -j "$jobs"
   [ -f "$site/index.html" ] || die "the web build made no index.html"
   local tree="$stage/web"

@@ -22,8 +22,8 @@ bash scripts/setup.sh web
 export NODE_PATH=/usr/share/nodejs
 # The same sources as the desktop build; the top-level CMakeLists.txt picks the
 # browser's files and adds the page (web/). Objects go to build-web-obj/, the site
-# to build-web/.
-emcmake cmake -S . -B build-web-obj -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel >/dev/null
+# to build-web/ (the preset "web" of CMakePresets.json).
+emcmake cmake --preset web >/dev/null
 cmake --build build-web-obj -j 2
 
 echo "web: the site is in build-web/:"
