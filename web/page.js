@@ -148,8 +148,10 @@
   }
 
   // ---- Loading -----------------------------------------------------------------------
-  // Each asset is fetched as a file of its own. One that cannot be had is left out, so
-  // the intro meets it as a missing file and says so, as on the desktop.
+  // Everything is asked for at once: the assets, the module's script, and the module
+  // itself, which compiles as it arrives. Each asset is fetched as a file of its own.
+  // One that cannot be had is left out, so the intro meets it as a missing file and says
+  // so, as on the desktop.
   function fetchAsset(name) {
     return fetch(name, {cache: 'no-cache'})
       .then((response) => response.ok ? response.arrayBuffer() : null)
@@ -158,16 +160,45 @@
   }
   const assets = Promise.all(ASSETS.map(fetchAsset));
 
-  // The compiled module is kept, so that starting again needs no second download.
-  let compiled = null;
+  // The sounds, decoded by the browser off the main thread while the rest loads, for
+  // the module to take in place of decoding them itself (ogg_decode_web.js), which it
+  // does only for a file whose decoding both must agree on. A sound the browser cannot
+  // decode is left to the module.
+  function decodeSound(bytes) {
+    if (!bytes || typeof OfflineAudioContext !== 'function') return Promise.resolve(null);
+    const context = new OfflineAudioContext(2, 1, 44100);
+    return context.decodeAudioData(bytes.slice().buffer).catch(() => null);
+  }
+  const decodedSounds = assets.then((files) => Promise.all(files.map((bytes, i) =>
+    ASSETS[i].endsWith('.ogg') ? decodeSound(bytes) : null))).then((buffers) => {
+    const sounds = {};
+    buffers.forEach((buffer, i) => {
+      if (buffer) sounds[ASSETS[i]] = buffer;
+    });
+    return sounds;
+  });
+
+  // Kept for every later show, so that starting again needs no second download. A
+  // failure is reported by the show that needs it, not here.
+  const loading = typeof WebAssembly === 'object';
+  const compiled = loading && fetch('intro.wasm').then((response) => {
+    if (!response.ok) throw new Error('intro.wasm: HTTP ' + response.status);
+    return WebAssembly.compileStreaming ? WebAssembly.compileStreaming(response)
+                                        : response.arrayBuffer().then(WebAssembly.compile);
+  });
+  const factory = loading && new Promise((resolve, reject) => {
+    const script = document.createElement('script');
+    script.src = 'intro.js';
+    script.onload = () => resolve(window.createIntro);
+    script.onerror = () => reject(new Error('intro.js could not be loaded'));
+    document.head.appendChild(script);
+  });
+  if (loading) {
+    compiled.catch(() => {});
+    factory.catch(() => {});
+  }
+
   function instantiateWasm(imports, receive) {
-    if (!compiled) {
-      compiled = fetch('intro.wasm').then((response) => {
-        if (!response.ok) throw new Error('intro.wasm: HTTP ' + response.status);
-        return WebAssembly.compileStreaming ? WebAssembly.compileStreaming(response)
-                                            : response.arrayBuffer().then(WebAssembly.compile);
-      });
-    }
     compiled.then((module) => WebAssembly.instantiate(module, imports))
       .then((instance) => receive(instance))
       .catch((error) => fail('The intro could not be loaded: ' + error.message));
@@ -182,20 +213,35 @@
     });
   }
 
+  // The canvas's WebGL 2 context, made while the module compiles and the sounds decode,
+  // as making it holds the page up for tens of milliseconds. These are the attributes
+  // that platform/web.cpp asks emscripten's GLFW for, so the module's own request gets
+  // this context back. Null where the browser offers no WebGL 2.
+  function createContext() {
+    return canvas.getContext('webgl2', {antialias: false, alpha: false, depth: true,
+                                        stencil: false});
+  }
+  const noWebGl2 = new Error('This intro needs WebGL 2, which this browser does not offer or ' +
+                             'has turned off. A current Firefox, Chrome, Edge or Safari shows it.');
+
   // A new instance of the module on a fresh canvas, ready to start on a click.
   function prepare() {
     intro.frames = 0;
-    return assets.then((files) => createIntro({
-      canvas: canvas,
-      print: print,
-      printErr: print,
-      instantiateWasm: instantiateWasm,
-      preRun: [(module) => writeAssets(module, files)],
-      rlSeed: seed,
-      rlClock: clock,
-      rlOnShown: onShown,
-      onExit: onExit,
-    }));
+    return Promise.all([factory, assets]).then(([createIntro, files]) => {
+      if (!createContext()) throw noWebGl2;
+      return decodedSounds.then((sounds) => createIntro({
+        canvas: canvas,
+        print: print,
+        printErr: print,
+        instantiateWasm: instantiateWasm,
+        preRun: [(module) => writeAssets(module, files)],
+        rlDecodedSounds: sounds,
+        rlSeed: seed,
+        rlClock: clock,
+        rlOnShown: onShown,
+        onExit: onExit,
+      }));
+    });
   }
 
   function onShown(frames) {
@@ -243,11 +289,7 @@
 
   // ---- Start-up ----------------------------------------------------------------------
   fitCanvas();
-  if (!document.createElement('canvas').getContext('webgl2')) {
-    fail('This intro needs WebGL 2, which this browser does not offer or has turned off. ' +
-         'A current Firefox, Chrome, Edge or Safari shows it.');
-    intro.ready = Promise.resolve(false);
-  } else if (typeof WebAssembly !== 'object') {
+  if (!loading) {
     fail('This intro needs WebAssembly, which this browser does not offer.');
     intro.ready = Promise.resolve(false);
   } else {
@@ -258,7 +300,8 @@
       showPanel('Ready.', 'Click to start');
       return true;
     }, (error) => {
-      fail('The intro could not be loaded: ' + (error && error.message ? error.message : error));
+      if (error === noWebGl2) fail(error.message);
+      else fail('The intro could not be loaded: ' + (error && error.message ? error.message : error));
       return false;
     });
   }

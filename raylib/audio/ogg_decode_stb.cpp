@@ -6,7 +6,17 @@
 // to kAudioSampleRate; a file that ends without its last Ogg page keeps what
 // decodes. stb_vorbis's implementation is compiled in common/stb_web.cpp, because it
 // leaves the macros L, C and R defined behind it.
+//
+// The page may have had the browser decode a file while it loaded, off the main thread
+// (ogg_decode_web.js). Those samples stand in for stb_vorbis's only where both decoders
+// must give the same: a file of whole pages with sound checksums, one stream that ends
+// as it should, mono or stereo at kAudioSampleRate (so the browser resampled nothing
+// and kept the channel order), of exactly the length its last page claims. They differ
+// from stb_vorbis's by float rounding alone (at most a few units in the last place).
+// Anything else is decoded here, so a damaged file gets the same WARNING lines.
+#include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -18,6 +28,12 @@
 #include "audio/channel_fold.h"
 #include "audio/decoded_sound.h"
 #include "audio/resample.h"
+
+// From ogg_decode_web.js.
+extern "C" {
+int rl_web_decoded_frames(const char *fileName, int *channels, int *rate);
+void rl_web_decoded_channel(const char *fileName, int channel, float *dst);
+}
 
 namespace rl {
 namespace {
@@ -70,23 +86,56 @@ bool ReadWholeFile(const char *fileName, std::vector<unsigned char> *bytes, int 
     return ok;
 }
 
+// The checksum an Ogg page carries: CRC-32 with polynomial 0x04c11db7, unreflected,
+// over the page with its checksum field as zeros.
+uint32_t PageChecksum(const unsigned char *page, size_t size)
+{
+    static const auto table = [] {
+        std::array<uint32_t, 256> t{};
+        for (uint32_t i = 0; i < 256; i++) {
+            uint32_t r = i << 24;
+            for (int bit = 0; bit < 8; bit++) r = (r << 1) ^ ((r & 0x80000000u) ? 0x04c11db7u : 0);
+            t[i] = r;
+        }
+        return t;
+    }();
+    uint32_t crc = 0;
+    for (size_t i = 0; i < size; i++) {
+        const unsigned char byte = (i >= 22 && i < 26) ? 0 : page[i];
+        crc = (crc << 8) ^ table[((crc >> 24) ^ byte) & 0xff];
+    }
+    return crc;
+}
+
+uint32_t ReadLe32(const unsigned char *p)
+{
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
 // Where the Ogg pages in data end: the end of the last complete page (bytes that are
 // no page are stepped over, as an Ogg reader does), and whether that page ends a
-// stream. A page cut short at the end of the file is not counted.
+// stream. A page cut short at the end of the file is not counted. Intact: nothing
+// stepped over or cut short, every checksum right, one stream from its first page
+// to its last.
 struct PageScan {
     size_t end = 0;
     bool lastIsEnd = false;
     bool cutShort = false;
+    bool intact = true;
 };
 
 PageScan ScanPages(const std::vector<unsigned char> &data)
 {
     constexpr size_t kPageHeaderBytes = 27;
+    constexpr unsigned char kFirstPage = 0x02, kLastPage = 0x04;
     PageScan scan;
     size_t at = 0;
+    size_t pages = 0;
+    uint32_t serial = 0;
     while (at + 4 <= data.size()) {
         if (std::memcmp(&data[at], "OggS", 4) != 0) {
             at++;
+            scan.intact = false;
             continue;
         }
         const size_t segments = at + kPageHeaderBytes <= data.size() ? data[at + 26] : 0;
@@ -97,11 +146,39 @@ PageScan ScanPages(const std::vector<unsigned char> &data)
             scan.cutShort = true;
             break;
         }
+        const unsigned char flags = data[at + 5];
+        const uint32_t pageSerial = ReadLe32(&data[at + 14]);
+        if (pages == 0) serial = pageSerial;
+        if (pageSerial != serial || ((flags & kFirstPage) != 0) != (pages == 0) ||
+            (scan.lastIsEnd && pages > 0) ||
+            PageChecksum(&data[at], end - at) != ReadLe32(&data[at + 22]))
+            scan.intact = false;
         scan.end = end;
-        scan.lastIsEnd = (data[at + 5] & 0x04) != 0;
+        scan.lastIsEnd = (flags & kLastPage) != 0;
+        pages++;
         at = end;
     }
+    scan.intact = scan.intact && !scan.cutShort && scan.lastIsEnd && at == data.size();
     return scan;
+}
+
+// The browser's decoding of the file, one channel after another, where it must match
+// stb_vorbis's (see the top of this file); its frame count, or 0 to decode here.
+size_t TakeBrowserDecoding(const char *fileName, const PageScan &pages, const stb_vorbis_info &info,
+                           unsigned claimedFrames, std::vector<float> *planar)
+{
+    if (!pages.intact || info.sample_rate != kAudioSampleRate || info.channels < 1 ||
+        info.channels > 2 || claimedFrames == 0)
+        return 0;
+    int channels = 0, rate = 0;
+    const int frames = rl_web_decoded_frames(fileName, &channels, &rate);
+    if (frames <= 0 || unsigned(frames) != claimedFrames || channels != info.channels ||
+        rate != int(kAudioSampleRate))
+        return 0;
+    planar->resize(size_t(frames) * size_t(channels));
+    for (int c = 0; c < channels; c++)
+        rl_web_decoded_channel(fileName, c, planar->data() + size_t(c) * size_t(frames));
+    return size_t(frames);
 }
 
 } // namespace
@@ -142,8 +219,9 @@ bool DecodeOggFile(const char *fileName, DecodedSound *out)
         refusal = DecodeRefusal::BadFormat;
 
     // A claimed length beyond the bound is refused before anything is decoded.
+    unsigned claimed = 0;
     if (refusal == DecodeRefusal::None) {
-        const unsigned claimed = stb_vorbis_stream_length_in_samples(vorbis);
+        claimed = stb_vorbis_stream_length_in_samples(vorbis);
         if (double(claimed) / info.sample_rate > kMaxSoundSeconds) {
             refusal = DecodeRefusal::TooLong;
         } else if (claimed > 0) {
@@ -157,10 +235,27 @@ bool DecodeOggFile(const char *fileName, DecodedSound *out)
     double seconds = 0;
     if (refusal == DecodeRefusal::None)
         resampler.Start(info.sample_rate, kAudioSampleRate, &out->samples);
+    // The samples block by block: the browser's all at once, or stb_vorbis's frames.
+    std::vector<float> browser;
+    const size_t browserFrames = refusal == DecodeRefusal::None
+                                     ? TakeBrowserDecoding(fileName, pages, info, claimed, &browser)
+                                     : 0;
+    bool browserTaken = false;
+    float *planes[2] = {};
+    auto nextBlock = [&](int *channels, float ***pcm) -> int {
+        if (browserFrames == 0) return stb_vorbis_get_frame_float(vorbis, channels, pcm);
+        if (browserTaken) return 0;
+        browserTaken = true;
+        *channels = info.channels;
+        for (int c = 0; c < info.channels; c++)
+            planes[c] = browser.data() + size_t(c) * browserFrames;
+        *pcm = planes;
+        return int(browserFrames);
+    };
     while (refusal == DecodeRefusal::None) {
         int channels = 0;
         float **pcm = nullptr;
-        const int n = stb_vorbis_get_frame_float(vorbis, &channels, &pcm);
+        const int n = nextBlock(&channels, &pcm);
         if (n <= 0) break;
         chunk.resize(size_t(n) * 2);
         ToStereo(pcm, channels, n, chunk.data());

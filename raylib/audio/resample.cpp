@@ -83,7 +83,7 @@ void StereoResampler::Start(unsigned fromRate, unsigned toRate, std::vector<floa
     next = 0;
     cutoff = kPassFraction * std::min(1.0, double(toRate) / double(fromRate));
     halfWidth = (long long)std::ceil(kZeroCrossings / cutoff);
-    Kernel(); // build the table now rather than inside the first conversion
+    if (fromRate != toRate) Kernel(); // build the table now rather than inside the first conversion
 }
 
 unsigned long long StereoResampler::FinalFrames() const

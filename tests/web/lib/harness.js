@@ -19,9 +19,9 @@ const TYPES = {
   '.fs': 'text/plain',
 };
 
-// Serves SITE; overrides maps a path such as '/gfx/actors.png' to a Buffer to serve
-// instead, or to null for a 404.
-async function startServer(overrides = {}) {
+// Serves site (SITE unless given); overrides maps a path such as '/gfx/actors.png' to
+// a Buffer to serve instead, or to null for a 404.
+async function startServer(overrides = {}, site = SITE) {
   const server = http.createServer((request, response) => {
     const url = new URL(request.url, 'http://127.0.0.1');
     let name = decodeURIComponent(url.pathname);
@@ -35,8 +35,8 @@ async function startServer(overrides = {}) {
       return body === null ? send(404, 'not found', 'text/plain')
                            : send(200, body, TYPES[path.extname(name)] || 'application/octet-stream');
     }
-    const file = path.join(SITE, path.normalize(name));
-    if (!file.startsWith(SITE + path.sep)) return send(403, 'forbidden', 'text/plain');
+    const file = path.join(site, path.normalize(name));
+    if (!file.startsWith(site + path.sep)) return send(403, 'forbidden', 'text/plain');
     fs.readFile(file, (error, body) => {
       if (error) return send(404, 'not found', 'text/plain');
       send(200, body, TYPES[path.extname(file)] || 'application/octet-stream');
