@@ -5,7 +5,6 @@
 'use strict';
 
 const assert = require('node:assert/strict');
-const {spawn} = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
 const {describe, it, before, after} = require('node:test');
@@ -108,28 +107,21 @@ describe('the installed package', () => {
     const env = {...process.env, HOME: home};
     delete env.ALSOFT_DRIVERS;     // the command finds the sound device itself
     delete env.XDG_CONFIG_HOME;
-    const intro = spawn('kob-invitation', [], {cwd: '/', env, stdio: ['ignore', 'pipe', 'pipe']});
-    let log = '';
-    intro.stdout.on('data', (chunk) => { log += chunk; });
-    intro.stderr.on('data', (chunk) => { log += chunk; });
-    const exited = new Promise((resolve) => intro.on('exit', (code) => resolve(code)));
+    const show = await r.startShow('kob-invitation', [], {cwd: '/', env},
+                                   (intro) => ['--pid', String(intro.pid)], 60000);
+    const {intro, window, exited} = show;
     try {
-      let window = '';
-      await r.until(() => {
-        window = r.run('xdotool', ['search', '--onlyvisible', '--pid', String(intro.pid)]).stdout.trim();
-        return window !== '' || intro.exitCode !== null;
-      }, 60000, 'the window');
-      assert.notEqual(window, '', log);
+      assert.notEqual(window, '', show.log());
       // The tile is the last thing start-up makes before the first frame.
-      await r.until(() => log.includes('Texture loaded successfully (64x64)'), 60000, 'the first frame');
+      await r.until(() => show.log().includes('Texture loaded successfully (64x64)'), 60000, 'the first frame');
       r.output('xdotool', ['key', '--window', window, 'F12']);
       const shot = path.join(folder, 'screenshot000.png');
       await r.until(() => fs.existsSync(shot), 30000, shot);
       r.output('xdotool', ['key', '--window', window, 'Escape']);
-      assert.equal(await exited, 0, log);
+      assert.equal(await exited, 0, show.log());
 
-      assert.ok(log.includes(`F12 saves screenshots, Ctrl+F12 GIF recordings, in ${folder}\n`), log);
-      assert.ok(log.includes('Window closed successfully'), log);
+      assert.ok(show.log().includes(`F12 saves screenshots, Ctrl+F12 GIF recordings, in ${folder}\n`), show.log());
+      assert.ok(show.log().includes('Window closed successfully'), show.log());
       const image = PNG.sync.read(fs.readFileSync(shot));
       assert.deepEqual([image.width, image.height], [720, 480]);
       const colours = new Set();

@@ -7,7 +7,6 @@
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
-const {spawn} = require('node:child_process');
 const {describe, it} = require('node:test');
 const r = require('./lib/release');
 
@@ -38,20 +37,12 @@ describe('the Windows zip', () => {
   it('runs intro.exe where it is unpacked; F12 saves beside it; Escape ends it', async () => {
     const folder = r.unzip(ZIP);
     // Wine's prefix and, without a sound card, ALSA's null device (scripts/with-wine.sh).
-    const intro = spawn('bash', [path.join(r.ROOT, 'scripts/with-wine.sh'), 'wine', 'intro.exe'],
-                        {cwd: folder, stdio: ['ignore', 'pipe', 'pipe']});
-    let log = '';
-    intro.stdout.on('data', (chunk) => { log += chunk; });
-    intro.stderr.on('data', (chunk) => { log += chunk; });
-    const exited = new Promise((resolve) => intro.on('exit', (code) => resolve(code)));
+    const show = await r.startShow('bash', [path.join(r.ROOT, 'scripts/with-wine.sh'), 'wine', 'intro.exe'],
+                                   {cwd: folder}, () => ['--name', `^${TITLE}$`], 120000);
+    const {intro, window, exited} = show;
     try {
-      let window = '';
-      await r.until(() => {
-        window = r.run('xdotool', ['search', '--onlyvisible', '--name', `^${TITLE}$`]).stdout.trim();
-        return window !== '' || intro.exitCode !== null;
-      }, 120000, 'the window');
-      assert.notEqual(window, '', log);
-      await r.until(() => log.includes('Texture loaded successfully (64x64)'), 60000, 'the first frame');
+      assert.notEqual(window, '', show.log());
+      await r.until(() => show.log().includes('Texture loaded successfully (64x64)'), 60000, 'the first frame');
       // Wine may hold back a key that comes during a swap: each key's effect is waited
       // for before the next.
       const shot = path.join(folder, 'screenshot000.png');
@@ -60,11 +51,11 @@ describe('the Windows zip', () => {
         return fs.existsSync(shot);
       }, 60000, shot, 2000);
       r.output('xdotool', ['key', '--window', window, 'Escape']);
-      assert.equal(await exited, 0, log);
+      assert.equal(await exited, 0, show.log());
 
-      const lines = log.split(/\r?\n/).filter((line) => line !== '');
-      assert.equal(lines[0], 'INFO: Initializing raylib 3.5', log);
-      assert.equal(lines.at(-1), 'INFO: Window closed successfully', log);
+      const lines = show.log().split(/\r?\n/).filter((line) => line !== '');
+      assert.equal(lines[0], 'INFO: Initializing raylib 3.5', show.log());
+      assert.equal(lines.at(-1), 'INFO: Window closed successfully', show.log());
       assert.deepEqual(lines.filter((line) => /^(WARNING|ERROR)/.test(line)), []);
       assert.deepEqual([...fs.readFileSync(shot).subarray(1, 4)].map((c) => String.fromCharCode(c)).join(''), 'PNG');
     } finally {

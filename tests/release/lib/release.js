@@ -2,7 +2,7 @@
 // version, the browser tests' packages, and running commands.
 'use strict';
 
-const {execFileSync, spawnSync} = require('node:child_process');
+const {execFileSync, spawn, spawnSync} = require('node:child_process');
 const fs = require('node:fs');
 const {createRequire} = require('node:module');
 const os = require('node:os');
@@ -39,6 +39,28 @@ async function until(test, ms, what, every = 100) {
   }
 }
 
+// Starts the show and waits for its window, found by the xdotool search arguments
+// `find` (given the process). Resolves to {intro, window, log(), exited}; the window is
+// '' when the program ended first, with log() saying why.
+async function startShow(command, args, options, find, ms) {
+  const intro = spawn(command, args, {stdio: ['ignore', 'pipe', 'pipe'], ...options});
+  let log = '';
+  intro.stdout.on('data', (chunk) => { log += chunk; });
+  intro.stderr.on('data', (chunk) => { log += chunk; });
+  const exited = new Promise((resolve) => intro.on('exit', (code) => resolve(code)));
+  let window = '';
+  try {
+    await until(() => {
+      window = run('xdotool', ['search', '--onlyvisible', ...find(intro)]).stdout.trim();
+      return window !== '' || intro.exitCode !== null;
+    }, ms, 'the window');
+  } catch (error) {
+    intro.kill('SIGKILL');
+    throw new Error(error.message + '\n' + log);
+  }
+  return {intro, window, log: () => log, exited};
+}
+
 function tempDir(prefix) {
   return fs.mkdtempSync(path.join(os.tmpdir(), prefix));
 }
@@ -66,4 +88,4 @@ const ZIP_STAMP = new Date((EPOCH + (EPOCH % 2)) * 1000).toISOString().replace(/
   .slice(0, 15);
 
 module.exports = {ROOT, DIST, VERSION, EPOCH, ZIP_STAMP, zipEntries, webRequire, run, output, until, tempDir,
-                  unzip};
+                  unzip, startShow};
