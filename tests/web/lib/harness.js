@@ -82,10 +82,14 @@ async function launchBrowser(engine = 'chromium', {webgl2 = true, autoplay = fal
     ];
     if (!webgl2) args.push('--disable-webgl2');
     if (autoplay) args.push('--autoplay-policy=no-user-gesture-required');
+    // Headless Chromium needs no display; it runs as without one when Firefox's is set.
+    const env = {...process.env};
+    delete env.DISPLAY;
     browser = await puppeteer.launch({
       executablePath: CHROMIUM,
       headless: true, // puppeteer passes --headless=new
       args,
+      env,
     });
   } else if (engine === 'firefox') {
     if (!process.env.DISPLAY) throw new Error('Firefox needs an X display: run under scripts/with-xvfb.sh');
