@@ -115,12 +115,17 @@ mergeInto(LibraryManager.library, {
     if (typeof MediaRecorder == 'undefined' || !canvas || !canvas.captureStream) return 0;
     var stream = canvas.captureStream(60);
     var ctx = AL.currentCtx, tap = null;
-    if (ctx) {
+    // The sound only while its audio context runs: Firefox records nothing at all
+    // with a track from a suspended one (no sound device).
+    if (ctx && ctx.audioCtx.state === 'running') {
       tap = ctx.audioCtx.createMediaStreamDestination();
       ctx.gain.connect(tap);
       tap.stream.getAudioTracks().forEach(function(track) { stream.addTrack(track); });
     }
-    var types = ['video/webm;codecs=vp9,opus', 'video/webm;codecs=vp8,opus', 'video/webm'];
+    // Without a sound track, no audio codec: Firefox never finishes a file that
+    // names one it gets no samples for.
+    var audio = tap ? ',opus' : '';
+    var types = ['video/webm;codecs=vp9' + audio, 'video/webm;codecs=vp8' + audio, 'video/webm'];
     var type = types.find(function(t) { return MediaRecorder.isTypeSupported(t); });
     var recorder;
     try {

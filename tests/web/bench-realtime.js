@@ -15,7 +15,7 @@ const PERIOD_MS = 1000 / 60;
 async function main() {
   const seconds = Number(process.argv[2] || 300);
   const server = await h.startServer();
-  const browser = await h.launchBrowser(['--autoplay-policy=no-user-gesture-required']);
+  const browser = await h.launchBrowser('chromium', {autoplay: true});
   try {
     const page = await browser.browser.newPage();
     await page.setViewport({width: 1280, height: 800});

@@ -84,7 +84,7 @@ async function main() {
   const options = parseArgs(process.argv.slice(2));
   const servers = [];
   for (const site of options.sites) servers.push(await h.startServer({}, site));
-  const browser = await h.launchBrowser(['--autoplay-policy=no-user-gesture-required']);
+  const browser = await h.launchBrowser('chromium', {autoplay: true});
   const results = options.sites.map(() => []);
   try {
     // A first run of each, not counted: the browser's own first start-up is slower.

@@ -49,7 +49,7 @@ async function startup(browser, base) {
 async function main() {
   const args = process.argv.slice(2);
   const server = await h.startServer();
-  const browser = await h.launchBrowser(['--autoplay-policy=no-user-gesture-required']);
+  const browser = await h.launchBrowser('chromium', {autoplay: true});
   try {
     if (args[0] === '--screenshot') {
       const {page} = await h.openPage(browser.browser, server.base + '?seed=1&clock=manual');

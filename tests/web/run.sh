@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The browser tests: builds the web page (build-web/) and the desktop intro-capture
 # (build/) if they are missing or stale, installs puppeteer-core from the lock file,
-# and runs every test in tests/web/test/ with node's test runner against headless
-# Chromium. Everything is served from 127.0.0.1 by the tests themselves.
+# and runs every test in tests/web/test/ with node's test runner, in headless
+# Chromium and in Firefox ESR, which runs headed on a private Xvfb display.
+# Everything is served from 127.0.0.1 by the tests themselves.
 #   bash tests/web/run.sh
+#   BROWSERS=chromium bash tests/web/run.sh     (or firefox: one browser only)
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
@@ -11,12 +13,14 @@ cd "$root"
 
 bash scripts/web.sh --build-only >/dev/null
 bash scripts/setup.sh run
-if [ ! -x build/intro-capture ]; then
-  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+# A build/ that is set up already (by scripts/test.sh, say) keeps its settings.
+if [ ! -f build/CMakeCache.txt ]; then
+  cmake --preset intro >/dev/null
 fi
 cmake --build build --target intro-capture -j 2 >/dev/null
 
 cd "$here"
-# puppeteer-core downloads no browser; the tests use Debian's /usr/bin/chromium.
+# puppeteer-core downloads no browser; the tests use Debian's /usr/bin/chromium and
+# /usr/bin/firefox-esr.
 [ -d node_modules/puppeteer-core ] || npm ci --no-audit --no-fund --loglevel=error
-exec node --test --test-concurrency=1 test/
+exec bash "$root/scripts/with-xvfb.sh" node --test --test-concurrency=1 test/

@@ -1,6 +1,7 @@
 // harness.js - what every browser test needs: a static server for build-web/ on
-// 127.0.0.1 (with files replaced or removed per test), and headless Chromium with
-// software WebGL 2 driven through puppeteer-core.
+// 127.0.0.1 (with files replaced or removed per test), and the browsers, driven
+// through puppeteer-core: headless Chromium with software WebGL 2, and Firefox ESR
+// headed on the X display (headless Firefox refuses WebGL on llvmpipe).
 'use strict';
 
 const fs = require('node:fs');
@@ -12,6 +13,8 @@ const puppeteer = require('puppeteer-core');
 const ROOT = path.resolve(__dirname, '../../..');
 const SITE = process.env.SITE_DIR || path.join(ROOT, 'build-web');
 const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
+const FIREFOX = process.env.FIREFOX || '/usr/bin/firefox-esr';
+const ENGINES = ['chromium', 'firefox'];
 
 const TYPES = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
@@ -47,24 +50,68 @@ async function startServer(overrides = {}, site = SITE) {
   return {base, close: () => new Promise((resolve) => server.close(resolve))};
 }
 
-// Headless Chromium with WebGL 2 in software (SwiftShader through ANGLE) and a
-// profile of its own. extraArgs: for example the autoplay policy.
-async function launchBrowser(extraArgs = []) {
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'intro-chromium-'));
-  const browser = await puppeteer.launch({
-    executablePath: CHROMIUM,
-    headless: true, // puppeteer passes --headless=new
-    args: [
+// The browsers to test in: every one, or those BROWSERS names (comma-separated,
+// e.g. BROWSERS=chromium).
+function engines() {
+  const wanted = (process.env.BROWSERS || ENGINES.join(',')).split(',').map((n) => n.trim()).filter(Boolean);
+  for (const name of wanted) {
+    if (!ENGINES.includes(name)) throw new Error(`BROWSERS: unknown browser '${name}' (known: ${ENGINES.join(', ')})`);
+  }
+  return wanted;
+}
+
+// Why the engine's pages cannot play sound on this machine, to skip the cases that
+// need it; null where they can. Firefox's AudioContext stays suspended when there is
+// no sound device, even after a click.
+function noSound(engine) {
+  return engine === 'firefox' ? 'Firefox: no sound device here, its AudioContext stays suspended' : null;
+}
+
+// Chromium headless with WebGL 2 in software (SwiftShader through ANGLE); Firefox
+// headed on $DISPLAY, where WebGL 2 runs on Mesa's llvmpipe. Each gets a profile of
+// its own. webgl2: false turns WebGL 2 off; autoplay: true lets sound start without
+// a click.
+async function launchBrowser(engine = 'chromium', {webgl2 = true, autoplay = false} = {}) {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), `intro-${engine}-`));
+  let browser;
+  if (engine === 'chromium') {
+    const args = [
       '--no-sandbox', '--enable-unsafe-swiftshader', '--use-angle=swiftshader',
       '--no-first-run', '--disable-background-networking', '--disable-component-update',
-      '--disable-sync', `--user-data-dir=${profile}`, ...extraArgs,
-    ],
-  });
+      '--disable-sync', `--user-data-dir=${profile}`,
+    ];
+    if (!webgl2) args.push('--disable-webgl2');
+    if (autoplay) args.push('--autoplay-policy=no-user-gesture-required');
+    // Headless Chromium needs no display; it runs as without one when Firefox's is set.
+    const env = {...process.env};
+    delete env.DISPLAY;
+    browser = await puppeteer.launch({
+      executablePath: CHROMIUM,
+      headless: true, // puppeteer passes --headless=new
+      args,
+      env,
+    });
+  } else if (engine === 'firefox') {
+    if (!process.env.DISPLAY) throw new Error('Firefox needs an X display: run under scripts/with-xvfb.sh');
+    const prefs = {};
+    if (!webgl2) prefs['webgl.enable-webgl2'] = false;
+    if (autoplay) prefs['media.autoplay.default'] = 0;
+    browser = await puppeteer.launch({
+      browser: 'firefox',
+      executablePath: FIREFOX,
+      headless: false,
+      userDataDir: profile,
+      extraPrefsFirefox: prefs,
+      env: {...process.env, MESA_SHADER_CACHE_DISABLE: 'true'},
+    });
+  } else {
+    throw new Error(`unknown browser '${engine}'`);
+  }
   const close = async () => {
     await browser.close();
     fs.rmSync(profile, {recursive: true, force: true});
   };
-  return {browser, close};
+  return {browser, engine, close};
 }
 
 // Opens url in a new page and records its console. viewport: as puppeteer's
@@ -116,5 +163,5 @@ async function waitFor(page, test, ms, what, arg) {
   }
 }
 
-module.exports = {ROOT, SITE, CHROMIUM, CAPTURE, startServer, launchBrowser, openPage,
-                  runCapture, tempDir, warnings, waitFor};
+module.exports = {ROOT, SITE, CHROMIUM, FIREFOX, CAPTURE, engines, noSound, startServer,
+                  launchBrowser, openPage, runCapture, tempDir, warnings, waitFor};

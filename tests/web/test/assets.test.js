@@ -48,9 +48,9 @@ async function desktopWarnings(files) {
   }
 }
 
-describe('bad assets on the server', () => {
+for (const engine of h.engines()) describe(`bad assets on the server (${engine})`, () => {
   let browser;
-  before(async () => { browser = await h.launchBrowser(); });
+  before(async () => { browser = await h.launchBrowser(engine); });
   after(async () => { await browser?.close(); });
 
   for (const c of CASES) {

@@ -78,11 +78,11 @@ function largestDifference(a, b) {
   return largest;
 }
 
-describe('the sound decoded while the page loads', () => {
+for (const engine of h.engines()) describe(`the sound decoded while the page loads (${engine})`, () => {
   let browser;
   const layers = new Map(); // taken or not -> the intact sound's samples
   before(async () => {
-    browser = await h.launchBrowser(['--autoplay-policy=no-user-gesture-required']);
+    browser = await h.launchBrowser(engine, {autoplay: true});
   });
   after(async () => { await browser?.close(); });
 

@@ -22,11 +22,18 @@ const cases = [
     // 1x would be 720 of the phone's 1170 device pixels; the picture fills the width.
     name: 'a 390 x 844 phone at 3 device pixels fills its width, and shows 2x turned',
     viewport: {width: 390, height: 844, ...PHONE},
-    tap: true,
+    tap: true, // Firefox over WebDriver BiDi emulates no touch screen
     box: [0, 876, 1170, 780],
     resized: {viewport: {width: 844, height: 390, ...PHONE}, box: [546, 105, 1440, 960]},
   },
 ];
+
+// The box of the largest whole multiple of 720 x 480 that fits a window of this many
+// device pixels, centred.
+function wholeMultipleBox([width, height]) {
+  const n = Math.floor(Math.min(width / 720, height / 480));
+  return [Math.floor((width - 720 * n) / 2), Math.floor((height - 480 * n) / 2), 720 * n, 480 * n];
+}
 
 // The canvas's box in device pixels, and what must not change with it.
 function canvasBox(page) {
@@ -47,11 +54,11 @@ async function expectBox(page, box, when) {
                    {box, buffer: [720, 480], rendering: 'pixelated'}, when);
 }
 
-describe('the canvas fits the window after the start', () => {
+for (const engine of h.engines()) describe(`the canvas fits the window after the start (${engine})`, () => {
   let server, browser;
   before(async () => {
     server = await h.startServer();
-    browser = await h.launchBrowser();
+    browser = await h.launchBrowser(engine);
   });
   after(async () => {
     await browser?.close();
@@ -59,7 +66,8 @@ describe('the canvas fits the window after the start', () => {
   });
 
   for (const c of cases) {
-    it(c.name, async () => {
+    const skip = c.tap && engine === 'firefox' ? 'Firefox: WebDriver BiDi emulates no touch screen' : false;
+    it(c.name, {skip}, async () => {
       const {page, log} = await h.openPage(browser.browser, server.base, c.viewport);
       try {
         assert.equal(await page.evaluate(() => window.intro.ready), true);
@@ -70,11 +78,17 @@ describe('the canvas fits the window after the start', () => {
         await expectBox(page, c.box, 'after the start');
 
         if (c.fullscreen) {
+          // Headless Chromium keeps the viewport in full screen; Firefox under Xvfb takes
+          // the whole X screen, where the largest whole multiple is worked out afresh.
           for (const on of [true, false]) {
             await page.keyboard.press('f');
             await h.waitFor(page, (want) => !!document.fullscreenElement === want, 5000,
                             `full screen ${on ? 'on' : 'off'}`, on);
-            await expectBox(page, c.box, `with full screen ${on ? 'on' : 'off'}`);
+            await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(resolve)));
+            const box = on ? wholeMultipleBox(await page.evaluate(() => [innerWidth * devicePixelRatio,
+                                                                          innerHeight * devicePixelRatio]))
+                           : c.box;
+            await expectBox(page, box, `with full screen ${on ? 'on' : 'off'}`);
           }
         }
 

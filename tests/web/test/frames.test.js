@@ -10,7 +10,8 @@
 // half-transparent figures overlap, the alpha of the canvas can round one step
 // apart. Such pixels lie inside the letters' boxes, where the figures walk;
 // everywhere else (tiles, bars, scroller) the frames must be identical. Frames 1 and
-// 90 have no such figure in sight and must be identical throughout.
+// 90 have no such figure in sight and must be identical throughout. Firefox's WebGL
+// runs on Mesa's llvmpipe here, as the desktop does, so all its frames are identical.
 'use strict';
 
 const assert = require('node:assert/strict');
@@ -22,7 +23,7 @@ const h = require('../lib/harness');
 
 const WIDTH = 720, HEIGHT = 480;
 const FRAMES = [1, 90, 600];
-const IDENTICAL = [1, 90];
+const IDENTICAL = {chromium: [1, 90], firefox: FRAMES};
 
 // The letters' boxes in window pixels for the frame with 0-based index n, as
 // canvas.cpp places them (the canvas is shown at 2x): the box of letter k spans
@@ -56,14 +57,22 @@ function compare(got, ref, n) {
   return {identical: identical / (WIDTH * HEIGHT), largest, inBoxes, elsewhere, stray};
 }
 
-describe('frames against intro-capture', () => {
-  let server, browser, page, reference;
+// The desktop's frames, made once for every browser.
+let reference;
+before(async () => {
+  reference = h.tempDir('intro-reference-');
+  await h.runCapture(['--seed=1', `--frames=${Math.max(...FRAMES)}`, path.join(reference, 'frames')]);
+});
+after(() => {
+  if (reference) fs.rmSync(reference, {recursive: true, force: true});
+});
+
+for (const engine of h.engines()) describe(`frames against intro-capture (${engine})`, () => {
+  let server, browser, page;
 
   before(async () => {
-    reference = h.tempDir('intro-reference-');
-    await h.runCapture(['--seed=1', `--frames=${Math.max(...FRAMES)}`, path.join(reference, 'frames')]);
     server = await h.startServer();
-    browser = await h.launchBrowser();
+    browser = await h.launchBrowser(engine);
     ({page} = await h.openPage(browser.browser, server.base + '?seed=1&clock=manual'));
     assert.equal(await page.evaluate(() => window.intro.ready), true);
     await page.evaluate((list) => {
@@ -80,11 +89,11 @@ describe('frames against intro-capture', () => {
   after(async () => {
     await browser?.close();
     await server?.close();
-    if (reference) fs.rmSync(reference, {recursive: true, force: true});
   });
 
   for (const frame of FRAMES) {
-    const what = IDENTICAL.includes(frame)
+    const identical = IDENTICAL[engine].includes(frame);
+    const what = identical
       ? 'identical' : 'at least 99.5 % identical, differences only where figures walk';
     it(`frame ${frame}: ${what}`, async () => {
       const base64 = await page.evaluate((n) => intro.keptFrame(n), frame - 1);
@@ -98,7 +107,7 @@ describe('frames against intro-capture', () => {
                   `boxes, ${r.elsewhere} elsewhere`);
       assert.ok(r.identical >= 0.995, `only ${(100 * r.identical).toFixed(3)} % identical`);
       assert.equal(r.elsewhere, 0, `differences outside the letters' boxes at ${r.stray.join(' ')}`);
-      if (IDENTICAL.includes(frame)) assert.equal(r.largest, 0, 'differences in the figures');
+      if (identical) assert.equal(r.largest, 0, 'differences in the figures');
     });
   }
 });

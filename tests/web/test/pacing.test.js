@@ -6,11 +6,11 @@ const assert = require('node:assert/strict');
 const {describe, it, before, after} = require('node:test');
 const h = require('../lib/harness');
 
-describe('frame pacing on the page clock', () => {
+for (const engine of h.engines()) describe(`frame pacing on the page clock (${engine})`, () => {
   let server, browser, page;
   before(async () => {
     server = await h.startServer();
-    browser = await h.launchBrowser();
+    browser = await h.launchBrowser(engine);
     ({page} = await h.openPage(browser.browser, server.base + '?clock=manual'));
     assert.equal(await page.evaluate(() => window.intro.ready), true);
     await page.evaluate(() => intro.start());

@@ -1,6 +1,7 @@
-// page.test.js - the page as a person uses it, in real time: the click starts the
-// sound with the show, the sound restarts when it ends, F12 and Ctrl+F12 save files,
-// Escape ends the show and it can start again; without WebGL 2 the page says so.
+// page.test.js - the page as a person uses it, in real time, in each browser: the
+// click starts the sound with the show, the sound restarts when it ends, F12 and
+// Ctrl+F12 save files, Escape ends the show and it can start again; without WebGL 2
+// the page says so. The cases that need sound run where the browser can play it.
 'use strict';
 
 const assert = require('node:assert/strict');
@@ -26,11 +27,12 @@ async function catchSaves(page) {
   });
 }
 
-describe('the page in real time', () => {
+for (const engine of h.engines()) describe(`the page in real time (${engine})`, () => {
+  const sound = {skip: h.noSound(engine) ?? false};
   let server, browser, page, log;
   before(async () => {
     server = await h.startServer();
-    browser = await h.launchBrowser(); // no autoplay switch: the click must start the sound
+    browser = await h.launchBrowser(engine); // no autoplay: the click must start the sound
     ({page, log} = await h.openPage(browser.browser, server.base));
     assert.equal(await page.evaluate(() => window.intro.ready), true);
   });
@@ -46,18 +48,22 @@ describe('the page in real time', () => {
     assert.equal(await page.$eval('#start', (button) => button.textContent), 'Click to start');
   });
 
-  it('the click starts the show and its sound at 0.7', async () => {
+  it('the click starts the show', async () => {
     await page.click('#start');
-    await h.waitFor(page, () => intro.frames > 0 && intro.module.rlAudio, 10000, 'the first frame');
+    await h.waitFor(page, () => intro.frames > 0 && typeof intro.module.rlAudio === 'function', 10000,
+                    'the first frame');
+    assert.equal(await page.$eval('#panel', (panel) => panel.hidden), true);
+  });
+
+  it('the click starts the sound at 0.7', sound, async () => {
     const audio = await page.evaluate(() => intro.module.rlAudio());
     assert.equal(audio.state, 'running');
     assert.equal(audio.sources.length, 1);
     assert.equal(audio.sources[0].playing, true);
     assert.ok(Math.abs(audio.sources[0].gain - 0.7) < 1e-6, `gain ${audio.sources[0].gain}`);
-    assert.equal(await page.$eval('#panel', (panel) => panel.hidden), true);
   });
 
-  it(`after the sound's ${SOUND_SECONDS} s it plays again from the start`, async () => {
+  it(`after the sound's ${SOUND_SECONDS} s it plays again from the start`, sound, async () => {
     let last = await page.evaluate(() => intro.module.rlAudio().sources[0].offset);
     const end = Date.now() + (SOUND_SECONDS + 4) * 1000;
     let restarted = null;
@@ -82,7 +88,8 @@ describe('the page in real time', () => {
     assert.deepEqual([image.width, image.height], [720, 480]);
   });
 
-  it('Ctrl+F12 twice records a WebM with the sound', async () => {
+  let recording;
+  it('Ctrl+F12 twice records a WebM', async () => {
     await catchSaves(page);
     const press = async () => {
       await page.keyboard.down('Control');
@@ -96,10 +103,14 @@ describe('the page in real time', () => {
     const file = await page.evaluate(() => window.saved[0]);
     assert.equal(file.name, 'screenrec000.webm');
     assert.equal(file.type, 'video/webm');
-    const bytes = Buffer.from(file.base64, 'base64');
-    assert.ok(bytes.length > 1000, `${bytes.length} bytes`);
-    assert.deepEqual([...bytes.subarray(0, 4)], [0x1a, 0x45, 0xdf, 0xa3], 'a Matroska file');
-    const tracks = bytes.toString('latin1');
+    recording = Buffer.from(file.base64, 'base64');
+    assert.ok(recording.length > 1000, `${recording.length} bytes`);
+    assert.deepEqual([...recording.subarray(0, 4)], [0x1a, 0x45, 0xdf, 0xa3], 'a Matroska file');
+    assert.ok(recording.toString('latin1').includes('V_VP'), 'a video track');
+  });
+
+  it('the recording has the sound', sound, () => {
+    const tracks = recording.toString('latin1');
     assert.ok(tracks.includes('A_OPUS') || tracks.includes('A_VORBIS'), 'an audio track');
   });
 
@@ -115,16 +126,19 @@ describe('the page in real time', () => {
     assert.equal(await page.$eval('#start', (b) => b.textContent), 'Start again');
     await page.click('#start');
     await h.waitFor(page, () => intro.frames > 10, 10000, 'frames of the new show');
+  });
+
+  it('the new show has its sound', sound, async () => {
     const audio = await page.evaluate(() => intro.module.rlAudio());
     assert.equal(audio.state, 'running');
     assert.equal(audio.sources[0].playing, true);
   });
 });
 
-describe('a browser without WebGL 2', () => {
+for (const engine of h.engines()) describe(`a browser without WebGL 2 (${engine})`, () => {
   it('gets a plain message alone, without a canvas', async () => {
     const server = await h.startServer();
-    const browser = await h.launchBrowser(['--disable-webgl2']);
+    const browser = await h.launchBrowser(engine, {webgl2: false});
     try {
       const {page} = await h.openPage(browser.browser, server.base);
       assert.equal(await page.evaluate(() => window.intro.ready), false);
@@ -141,10 +155,10 @@ describe('a browser without WebGL 2', () => {
   });
 });
 
-describe('the canvas size', () => {
+for (const engine of h.engines()) describe(`the canvas size (${engine})`, () => {
   it('is the largest whole multiple of 720 x 480 that fits, and follows the window', async () => {
     const server = await h.startServer();
-    const browser = await h.launchBrowser();
+    const browser = await h.launchBrowser(engine);
     try {
       const {page} = await h.openPage(browser.browser, server.base);
       const cases = [[1280, 800, 720, 480], [1500, 1000, 1440, 960], [2200, 1500, 2160, 1440],
