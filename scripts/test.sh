@@ -34,6 +34,13 @@ else
 fi
 
 jobs=$(nproc 2>/dev/null || echo 2)
+# Each pass says how long it took, so the run's time can be read pass by pass.
+pass_started=$SECONDS
+pass_took() {
+  local seconds=$((SECONDS - pass_started))
+  echo "test: $1 took $((seconds / 60)) min $((seconds % 60)) s"
+  pass_started=$SECONDS
+}
 # The configurations are CMakePresets.json's. scripts/run.sh sets up a new build/
 # without the tests: the preset turns them on.
 cmake --preset default >/dev/null
@@ -46,12 +53,15 @@ cmake --build build -j "$jobs"
 export MESA_SHADER_CACHE_DISABLE=true
 bash scripts/with-xvfb.sh \
   ctest --test-dir build --output-on-failure -j "$jobs" -LE windows
+pass_took "the normal pass (build and tests)"
 [ "$quick" -eq 1 ] && exit 0
 
 # ---- The web page in a real browser ----------------------------------------------------
-# Builds build-web/ with emscripten and drives it in headless Chromium against the
-# intro-capture of the build above (tests/web/run.sh).
+# Builds build-web/ with emscripten and drives it in headless Chromium and in Firefox
+# ESR (headed, under Xvfb) against the intro-capture of the build above
+# (tests/web/run.sh).
 bash tests/web/run.sh
+pass_took "the browser pass"
 
 # ---- The Windows build under Wine ------------------------------------------------------
 # Cross-builds build-windows/ (its libraries built from Debian's sources the first
@@ -61,12 +71,14 @@ bash tests/web/run.sh
 bash scripts/windows.sh --build-only
 bash scripts/with-xvfb.sh bash scripts/with-wine.sh \
   ctest --test-dir build --output-on-failure -j "$jobs" -L windows
+pass_took "the Windows pass"
 
 # ---- The release files as their users get them ----------------------------------------
 # scripts/release.sh with a 3 s video; the .deb installed with apt, run and removed,
 # the web zip in Chromium, the Windows zip under Wine, the video against
 # intro-capture (tests/release/run.sh).
 bash tests/release/run.sh
+pass_took "the release pass"
 
 # ---- Second pass: the sanitizer build -------------------------------------------------
 # Every test binary and the intro it starts are instrumented. A finding ends the
@@ -85,6 +97,7 @@ LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:exitcode=23" \
 UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
   bash scripts/with-xvfb.sh \
   ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE windows
+pass_took "the sanitizer pass"
 
 # ---- Third pass: bounded fuzz runs ------------------------------------------------------
 # The fuzz targets are a project of their own (tests/fuzz/), so the presets, which
@@ -94,4 +107,5 @@ if [ "$fuzz_seconds" -gt 0 ]; then
     -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
   cmake --build build-fuzz -j "$jobs"
   bash scripts/with-xvfb.sh bash tests/fuzz/run.sh build-fuzz "$fuzz_seconds"
+  pass_took "the fuzz pass"
 fi
