@@ -47,13 +47,18 @@ mergeInto(LibraryManager.library, {
   rl_web_install_gate__deps: ['rl_web_now_ms', '$RLWeb'],
   rl_web_install_gate: function() {
     if (!RLWeb.requestFrame) {
-      RLWeb.requestFrame = window.requestAnimationFrame;
-      window.requestAnimationFrame = function(callback) {
+      // The module made for "Start again" replaces the last one's wrapper rather than
+      // wrapping it again: each calls the browser's own.
+      var current = window.requestAnimationFrame;
+      RLWeb.requestFrame = current.rlBrowserCall || current;
+      var wrapper = function(callback) {
         return RLWeb.requestFrame.call(window, function(timestamp) {
           RLWeb.tickMs = typeof timestamp == 'number' ? timestamp : null;
           callback(timestamp);
         });
       };
+      wrapper.rlBrowserCall = RLWeb.requestFrame;
+      window.requestAnimationFrame = wrapper;
     }
     Module['preMainLoop'] = function() {
       return _rl_web_frame_due(_rl_web_now_ms()) !== 0;
