@@ -11,12 +11,6 @@ const os = require('node:os');
 const path = require('node:path');
 const h = require('./lib/harness');
 
-function median(values) {
-  const sorted = [...values].sort((a, b) => a - b);
-  const mid = sorted.length >> 1;
-  return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
-}
-
 // Runs in the page before its own scripts: times every console line, and clicks the
 // start button the moment it is shown (the autoplay switch lets that start the sound).
 function watchPage() {
@@ -101,10 +95,10 @@ async function main() {
   const load = os.loadavg().map((v) => v.toFixed(2)).join(' ');
   console.log(`navigation to the first frame, start clicked as soon as it shows; ` +
               `median of ${options.runs} alternating runs; load average ${load}`);
-  const firsts = results.map((runs) => median(runs.map((r) => r.first)));
+  const firsts = results.map((runs) => h.median(runs.map((r) => r.first)));
   options.sites.forEach((site, s) => {
     const runs = results[s];
-    const step = (name) => median(runs.map((r) => r[name])).toFixed(0).padStart(5);
+    const step = (name) => h.median(runs.map((r) => r[name])).toFixed(0).padStart(5);
     const ratio = s > 0 ? `  ${(firsts[s] / firsts[0]).toFixed(3)}x the first` : '';
     console.log(`${site}`);
     console.log(`  DOM loaded ${step('domContentLoaded')} ms, ready ${step('ready')} ms, ` +

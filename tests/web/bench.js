@@ -6,11 +6,6 @@
 
 const h = require('./lib/harness');
 
-function median(values) {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[sorted.length >> 1];
-}
-
 async function uncapped(browser, base, frames) {
   const {page} = await h.openPage(browser, base + '?seed=1&clock=manual');
   await page.evaluate(() => window.intro.ready);
@@ -66,8 +61,8 @@ async function main() {
                 `(p50 ${u.p50.toFixed(2)} ms, p99 ${u.p99.toFixed(2)} ms, each frame waited for)`);
     const runs = [];
     for (let i = 0; i < 5; i++) runs.push(await startup(browser.browser, server.base));
-    const ready = median(runs.map((r) => r.ready));
-    const first = median(runs.map((r) => r.first - r.click));
+    const ready = h.median(runs.map((r) => r.ready));
+    const first = h.median(runs.map((r) => r.first - r.click));
     console.log(`page load to ready (module compiled, assets fetched): ${ready.toFixed(0)} ms ` +
                 `median of ${runs.length}; click to first frame: ${first.toFixed(0)} ms; ` +
                 `load to first frame with an immediate click: ${(ready + first).toFixed(0)} ms`);

@@ -153,6 +153,13 @@ function warnings(lines) {
   return lines.filter((line) => line.startsWith('WARNING:'));
 }
 
+// The middle value; for an even count, the mean of the two middle ones.
+function median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  const mid = sorted.length >> 1;
+  return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
+}
+
 // Resolves once test() is true on the page, polling every 50 ms; rejects after ms.
 async function waitFor(page, test, ms, what, arg) {
   const end = Date.now() + ms;
@@ -164,4 +171,4 @@ async function waitFor(page, test, ms, what, arg) {
 }
 
 module.exports = {ROOT, SITE, CHROMIUM, FIREFOX, CAPTURE, engines, noSound, startServer,
-                  launchBrowser, openPage, runCapture, tempDir, warnings, waitFor};
+                  launchBrowser, openPage, runCapture, tempDir, warnings, waitFor, median};
