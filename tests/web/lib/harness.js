@@ -47,7 +47,13 @@ async function startServer(overrides = {}, site = SITE) {
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   const base = `http://127.0.0.1:${server.address().port}/`;
-  return {base, close: () => new Promise((resolve) => server.close(resolve))};
+  // A browser may keep an idle or preconnected socket open; close() alone would wait
+  // for it (once seen: 114 s), so every connection is ended with it.
+  const close = () => new Promise((resolve) => {
+    server.close(resolve);
+    server.closeAllConnections();
+  });
+  return {base, close};
 }
 
 // The browsers to test in: every one, or those BROWSERS names (comma-separated,
