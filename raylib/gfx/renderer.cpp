@@ -158,7 +158,7 @@ void EndFrame()
 
 void FinishRenderTexture(unsigned int framebuffer)
 {
-    if (renderer.ready && framebuffer != 0) FinishHeldCommands(framebuffer);
+    if (renderer.ready && framebuffer != 0) FinishRenderTextureCommands(framebuffer);
 }
 
 void SkipDrawing(bool skipped)
