@@ -1,5 +1,5 @@
 // graphics_held_pass_test.cpp - a render texture's commands are held until its texture
-// is drawn from, then drawn only where it is read (gfx/command_list.h). Each scenario runs
+// is drawn from, then drawn only where it is read (gfx/held_pass.h). Each scenario runs
 // twice: on one render texture as the layer holds it, and on a second one whose every
 // pass is drawn at once (FinishRenderTexture). The window's frames and, at the end,
 // the textures' whole contents must be the same bytes: holding back changes when
@@ -129,6 +129,35 @@ const Scenario kScenarios[] = {
              BeginShaderMode(MirroringShader());
              DrawTexturePro(r.target.texture, {0, 0, 8, -8}, {0, 0, 32, 32}, {0, 0}, 0, WHITE);
              EndShaderMode();
+         });
+     }},
+    {"drawnFromInTheMiddleThenWhole",
+     [](const PassRun &r) {
+         return Frame([&] {
+             r.Begin();
+             DrawQuadrants();
+             r.End();
+             // What is left to draw then lies on all four sides of the middle.
+             DrawTexturePro(r.target.texture, {10, 10, 12, -12}, {0, 0, 24, 24}, {0, 0}, 0, WHITE);
+             DrawWhole(r.target, 32, 0, 2.0f);
+         });
+     }},
+    {"drawnFromInPartThenDrawnFromAndCoveredInOneFrame",
+     [](const PassRun &r) {
+         Frame([&] {
+             r.Begin();
+             DrawQuadrants();
+             r.End();
+             DrawTexturePro(r.target.texture, {0, 0, 10, -10}, {0, 0, 20, 20}, {0, 0}, 0, WHITE);
+         });
+         return Frame([&] {
+             // The first pass's rest is read before the second pass covers it.
+             DrawWhole(r.target, 0, 0, 2.0f);
+             r.Begin();
+             DrawRectangle(0, 0, kSize, kSize, Color{40, 160, 90, 255});
+             DrawRectangle(20, 2, 6, 6, Color{250, 10, 10, 120});
+             r.End();
+             DrawWhole(r.target, 64, 0, 1.0f);
          });
      }},
     {"neverDrawnFromThenAPassOverPart",
