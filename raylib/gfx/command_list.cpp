@@ -154,6 +154,7 @@ void StopCommandList()
 {
     CommandList &list = commandList;
     list.ready = false;
+    list.window = list.target = DrawTarget{};
     list.commandCount = 0;
     list.quadCount = 0;
     ResetHeldPass();
@@ -191,6 +192,11 @@ void SetDrawProgram(unsigned int program)
 const DrawTarget &CurrentTarget()
 {
     return commandList.target;
+}
+
+const DrawTarget &WindowTarget()
+{
+    return commandList.window;
 }
 
 bool CurrentProgramKeepsPositions()

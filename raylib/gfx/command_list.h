@@ -49,10 +49,14 @@ bool StartCommandList(unsigned int windowFramebuffer, int width, int height);
 // Forgets everything recorded and held, and deletes the white textures.
 void StopCommandList();
 
-// The target and program that the next commands use are set by gfx.h's
-// SetWindowTarget, SetRenderTextureTarget and SetDrawProgram; a render texture
-// that failed to load takes the drawing and shows nothing.
+// The target and program that the next commands use (the texture and shader modes,
+// gfx.h); a render texture that failed to load takes the drawing and shows nothing.
+void SetWindowTarget();
+void SetRenderTextureTarget(const RenderTexture2D &target);
+void SetDrawProgram(unsigned int program); // 0: the default one
 const DrawTarget &CurrentTarget();
+// The window's target: its framebuffer and the frame size.
+const DrawTarget &WindowTarget();
 // true when the current program draws vertices where they are put (it has the
 // default vertex shader), so a quad wholly outside the target can be left out.
 bool CurrentProgramKeepsPositions();
