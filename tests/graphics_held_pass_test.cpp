@@ -1,8 +1,8 @@
 // graphics_held_pass_test.cpp - a render texture's commands are held until its texture
 // is drawn from, then drawn only where it is read (gfx/held_pass.h). Each scenario runs
 // twice: on one render texture as the layer holds it, and on a second one whose every
-// pass is drawn at once (FinishRenderTexture). The window's frames and, at the end,
-// the textures' whole contents must be the same bytes: holding back changes when
+// pass is drawn at once (FinishRenderTexture). Every frame the window shows and, at the
+// end, the textures' whole contents must be the same bytes: holding back changes when
 // texels are drawn, never what anything shows.
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "graphics_window.h"
@@ -45,13 +46,16 @@ void DrawWhole(RenderTexture2D t, float x, float y, float scale)
                    {x, y, kSize * scale, kSize * scale}, {0, 0}, 0.0f, WHITE);
 }
 
+// The frames the window showed in a scenario's run.
+std::vector<test::Rgba> shownFrames;
+
 // One frame over a cleared window.
-test::Rgba Frame(const std::function<void()> &draw)
+void Frame(const std::function<void()> &draw)
 {
-    return gfx::RenderFrame([&] {
+    shownFrames.push_back(gfx::RenderFrame([&] {
         ClearBackground(Color{5, 5, 5, 255});
         draw();
-    });
+    }));
 }
 
 struct PassRun {
@@ -67,8 +71,8 @@ struct PassRun {
 
 struct Scenario {
     const char *name;
-    // Draws frames with the run's texture; returns the last frame shown.
-    std::function<test::Rgba(const PassRun &)> frames;
+    // Draws frames with the run's texture.
+    std::function<void(const PassRun &)> frames;
 };
 void PrintTo(const Scenario &s, std::ostream *os)
 {
@@ -94,7 +98,7 @@ Shader MirroringShader()
 const Scenario kScenarios[] = {
     {"drawnFromInPartAtThreeTimesItsSize",
      [](const PassRun &r) {
-         return Frame([&] {
+         Frame([&] {
              r.Begin();
              DrawQuadrants();
              r.End();
@@ -103,7 +107,7 @@ const Scenario kScenarios[] = {
      }},
     {"twoPartsInOneFrame",
      [](const PassRun &r) {
-         return Frame([&] {
+         Frame([&] {
              r.Begin();
              DrawQuadrants();
              r.End();
@@ -113,7 +117,7 @@ const Scenario kScenarios[] = {
      }},
     {"turnedQuad",
      [](const PassRun &r) {
-         return Frame([&] {
+         Frame([&] {
              r.Begin();
              DrawQuadrants();
              r.End();
@@ -122,7 +126,7 @@ const Scenario kScenarios[] = {
      }},
     {"shaderThatReadsElsewhere",
      [](const PassRun &r) {
-         return Frame([&] {
+         Frame([&] {
              r.Begin();
              DrawQuadrants();
              r.End();
@@ -133,7 +137,7 @@ const Scenario kScenarios[] = {
      }},
     {"drawnFromInTheMiddleThenWhole",
      [](const PassRun &r) {
-         return Frame([&] {
+         Frame([&] {
              r.Begin();
              DrawQuadrants();
              r.End();
@@ -141,6 +145,40 @@ const Scenario kScenarios[] = {
              DrawTexturePro(r.target.texture, {10, 10, 12, -12}, {0, 0, 24, 24}, {0, 0}, 0, WHITE);
              DrawWhole(r.target, 32, 0, 2.0f);
          });
+     }},
+    {"drawnFromInTheMiddleThenPastEachSide",
+     [](const PassRun &r) {
+         // Away from the edges, where a read would wrap and take the whole span.
+         const Rectangle past[4] = {
+             {6, 10, 16, -12}, {10, 10, 16, -12}, {10, 6, 12, -16}, {10, 10, 12, -16}};
+         for (const Rectangle &source : past) {
+             Frame([&] {
+                 r.Begin();
+                 DrawQuadrants();
+                 r.End();
+                 DrawTexturePro(r.target.texture, {10, 10, 12, -12}, {0, 0, 24, 24}, {0, 0}, 0,
+                                WHITE);
+                 DrawTexturePro(r.target.texture, source, {32, 0, 32, 32}, {0, 0}, 0, WHITE);
+             });
+         }
+     }},
+    {"drawnFromInPartThenAnotherTextureCoveredBeforeTheRestIsRead",
+     [](const PassRun &r) {
+         RenderTexture2D other = LoadRenderTexture(kSize, kSize);
+         Frame([&] {
+             r.Begin();
+             DrawQuadrants();
+             r.End();
+             DrawTexturePro(r.target.texture, {10, 10, 12, -12}, {0, 0, 24, 24}, {0, 0}, 0, WHITE);
+         });
+         Frame([&] {
+             BeginTextureMode(other);
+             DrawRectangle(0, 0, kSize, kSize, Color{40, 160, 90, 255});
+             EndTextureMode();
+             DrawWhole(r.target, 0, 0, 2.0f);
+             DrawWhole(other, 64, 0, 1.0f);
+         });
+         UnloadRenderTexture(other);
      }},
     {"drawnFromInPartThenDrawnFromAndCoveredInOneFrame",
      [](const PassRun &r) {
@@ -150,7 +188,7 @@ const Scenario kScenarios[] = {
              r.End();
              DrawTexturePro(r.target.texture, {0, 0, 10, -10}, {0, 0, 20, 20}, {0, 0}, 0, WHITE);
          });
-         return Frame([&] {
+         Frame([&] {
              // The first pass's rest is read before the second pass covers it.
              DrawWhole(r.target, 0, 0, 2.0f);
              r.Begin();
@@ -167,7 +205,7 @@ const Scenario kScenarios[] = {
              DrawQuadrants();
              r.End();
          });
-         return Frame([&] {
+         Frame([&] {
              r.Begin();
              DrawRectangle(4, 4, 8, 8, Color{10, 20, 250, 255});
              r.End();
@@ -182,7 +220,7 @@ const Scenario kScenarios[] = {
              r.End();
              DrawWhole(r.target, 0, 0, 4.0f);
          });
-         return Frame([&] {
+         Frame([&] {
              r.Begin();
              DrawRectangle(0, 0, kSize, kSize, Color{40, 160, 90, 255});
              DrawRectangle(20, 2, 6, 6, Color{250, 10, 10, 120});
@@ -192,7 +230,7 @@ const Scenario kScenarios[] = {
      }},
     {"aTextureThePassUsesIsDeletedFirst",
      [](const PassRun &r) {
-         return Frame([&] {
+         Frame([&] {
              Texture2D picture = Picture(255);
              r.Begin();
              DrawQuadrants();
@@ -204,7 +242,7 @@ const Scenario kScenarios[] = {
      }},
     {"moreCommandsThanTheListHolds",
      [](const PassRun &r) {
-         return Frame([&] {
+         Frame([&] {
              Texture2D picture = Picture(200);
              r.Begin();
              DrawQuadrants();
@@ -223,7 +261,7 @@ const Scenario kScenarios[] = {
      }},
     {"moreQuadsThanOneReplayHolds",
      [](const PassRun &r) {
-         return Frame([&] {
+         Frame([&] {
              r.Begin();
              DrawQuadrants();
              for (int i = 0; i < rl::kMaxRecordedQuads + 40; i++) {
@@ -246,10 +284,15 @@ TEST_P(HeldPassTest, ShowsWhatAPassDrawnAtOnceShows)
     ASSERT_NE(held.id, 0u);
     ASSERT_NE(reference.id, 0u);
 
-    const test::Rgba want = GetParam().frames(PassRun{reference, true});
-    const test::Rgba got = GetParam().frames(PassRun{held, false});
-    ASSERT_EQ(got.pixels.size(), want.pixels.size());
-    EXPECT_TRUE(got.pixels == want.pixels) << "the window's last frame differs";
+    shownFrames.clear();
+    GetParam().frames(PassRun{reference, true});
+    const std::vector<test::Rgba> want = std::move(shownFrames);
+    shownFrames.clear();
+    GetParam().frames(PassRun{held, false});
+    ASSERT_EQ(shownFrames.size(), want.size());
+    for (size_t i = 0; i < want.size(); i++)
+        EXPECT_TRUE(shownFrames[i].pixels == want[i].pixels)
+            << "the window's frame " << i << " differs";
     // Whatever is still held is drawn for the read: the texture is whole and right.
     EXPECT_TRUE(gfx::ReadRenderTexture(held).pixels == gfx::ReadRenderTexture(reference).pixels)
         << "the render texture's contents differ";

@@ -139,7 +139,6 @@ bool StartCommandList(unsigned int windowFramebuffer, int width, int height)
     list.passStarting = false;
     list.commandCount = 0;
     list.quadCount = 0;
-    ResetHeldPass();
     SetDrawProgram(0);
     unsigned char white[3 * 3 * 4];
     std::memset(white, 255, sizeof white);

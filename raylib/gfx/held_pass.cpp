@@ -33,7 +33,6 @@ void Forget()
 void Complete()
 {
     HeldPass &held = heldPass;
-    if (held.count == 0) return;
     const TexelRect d = held.drawn;
     const int w = held.target.width, h = held.target.height;
     if (d.Empty()) {
@@ -53,9 +52,7 @@ void Complete()
 
 template <typename Test> bool HeldUse(Test test)
 {
-    for (int i = 0; i < heldPass.count; i++)
-        if (test(heldPass.commands[i])) return true;
-    return false;
+    return std::any_of(heldPass.commands, heldPass.commands + heldPass.count, test);
 }
 
 } // namespace
@@ -68,11 +65,11 @@ void ResetHeldPass()
 void HoldCommand(const Command &command)
 {
     HeldPass &held = heldPass;
-    const bool sameTarget = held.target.framebuffer == command.target.framebuffer;
-    if (sameTarget && command.startsPass && command.coversTarget)
+    // Only a texture mode's first command can follow a read, or go to another target.
+    if (command.startsPass && command.coversTarget &&
+        held.target.framebuffer == command.target.framebuffer)
         Forget();
-    else if (!sameTarget || command.startsPass || !held.drawn.Empty() ||
-             held.count == kMaxRecordedCommands)
+    else if (command.startsPass || held.count == kMaxRecordedCommands)
         Complete();
     held.target = command.target;
     held.commands[held.count++] = command;
@@ -97,10 +94,11 @@ void DrawHeldPassFor(unsigned int texture, const TexelRect &texels)
 
 void DropCoveredHeldPass(const DrawTarget &target, const Command *recorded, int count)
 {
-    if (heldPass.target.framebuffer != target.framebuffer) return;
-    for (int i = 0; i < count; i++)
-        if (recorded[i].texture == target.colorTexture) return; // replay decides
-    Forget();
+    const auto reads = [&](const Command &c) { return c.texture == target.colorTexture; };
+    // When a recorded command reads it first, replay decides.
+    if (heldPass.target.framebuffer == target.framebuffer &&
+        std::none_of(recorded, recorded + count, reads))
+        Forget();
 }
 
 void CompleteHeldPass()

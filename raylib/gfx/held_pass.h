@@ -9,14 +9,13 @@
 //      shown at 2x, is read a quarter at a time); unless that is all of it. After
 //      that, a read within the part drawn owes nothing, and any other read owes the
 //      rest: the texture less that part, in up to four strips.
-//   2. Everything still owed is drawn, and nothing is held any more, when a command
-//      into another render texture comes; when a texture mode into the same one
-//      begins without covering it, or a command comes once it was drawn in part
-//      (the commands held must be drawn everywhere before later ones); when its
-//      pixels are to be read; when a texture or program the held commands use is
-//      about to be deleted; when the vertex stream must start over (the held
-//      commands' vertices are where they were uploaded); and when the room for held
-//      commands is full.
+//   2. Everything still owed is drawn, and nothing is held any more, when a texture
+//      mode begins (into another render texture, or into the same one without
+//      covering it: the held commands must be drawn everywhere before later ones;
+//      reads come only between texture modes); when its pixels are to be read; when
+//      a texture or program the held commands use is about to be deleted; when the
+//      vertex stream must start over (the held commands' vertices are where they
+//      were uploaded); and when the room for held commands is full.
 //   3. A texture mode that begins by covering its whole target (a clear, or an opaque
 //      axis-aligned quad over all of it) drops what is held for that target, when
 //      nothing reads the texture before it: nothing can ever show those texels. This
@@ -32,7 +31,7 @@
 
 namespace rl {
 
-// Forgets what is held (at the renderer's start and stop).
+// Forgets what is held (when the renderer stops).
 void ResetHeldPass();
 
 // Replay meets a command into a render texture: what is owed is drawn, and the
