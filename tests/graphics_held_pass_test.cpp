@@ -155,6 +155,9 @@ const Scenario kScenarios[] = {
              Frame([&] {
                  r.Begin();
                  DrawQuadrants();
+                 // New texels each frame, so that last frame's cannot stand in for them.
+                 const auto level = (unsigned char)(60 * (&source - past) + 30);
+                 DrawRectangle(4, 4, 24, 24, Color{level, 90, 200, 140});
                  r.End();
                  DrawTexturePro(r.target.texture, {10, 10, 12, -12}, {0, 0, 24, 24}, {0, 0}, 0,
                                 WHITE);
@@ -347,6 +350,31 @@ TEST(HeldPass, ADrawnFromPartIsAllThatIsDrawnUntilTheNextPassCoversIt)
     EXPECT_EQ(texel[0][0], 20);
     EXPECT_EQ(texel[0][3], 255);
     EXPECT_EQ(texel[1][3], 0);
+    UnloadRenderTexture(target);
+}
+
+TEST(HeldPass, APassOfSeveralCommandsIsDrawnOnlyWhereItIsRead)
+{
+    RenderTexture2D target = LoadRenderTexture(kSize, kSize);
+    Texture2D picture = Picture(255);
+    ASSERT_NE(target.id, 0u);
+    gfx::RenderFrame([&] {
+        BeginTextureMode(target);
+        DrawRectangle(0, 0, kSize, kSize, Color{72, 97, 125, 255});
+        DrawTexturePro(picture, {0, 0, 2, 2}, {0, 0, 8, 8}, {0, 0}, 0, WHITE); // a second command
+        EndTextureMode();
+        DrawTexturePro(target.texture, {0, 0, float(kSize), -float(kSize)},
+                       {0, 0, 2.0f * 96, 2.0f * 96}, {0, 0}, 0, WHITE);
+    });
+    // Straight from GL, past the layer: the quarter read is drawn, (30, 30) is not.
+    unsigned char texel[2][4] = {};
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, target.id);
+    glReadPixels(1, kSize - 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, texel[0]); // drawn (1, 1)
+    glReadPixels(kSize - 2, 1, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, texel[1]); // drawn (30, 30)
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    EXPECT_EQ(texel[0][0], 250);
+    EXPECT_EQ(texel[1][3], 0);
+    UnloadTexture(picture);
     UnloadRenderTexture(target);
 }
 
