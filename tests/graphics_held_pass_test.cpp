@@ -20,6 +20,7 @@
 namespace {
 
 constexpr int kSize = 32; // the render texture, square
+constexpr int kWindowEdge = gfx::kWindowWidth - 1;
 
 // A pass with four opaque quadrants and a half-transparent band over them, so that a
 // texel drawn twice, or a part left out, shows.
@@ -48,6 +49,13 @@ void DrawWhole(RenderTexture2D t, float x, float y, float scale)
 
 // The frames the window showed in a scenario's run.
 std::vector<test::Rgba> shownFrames;
+
+// A shape between two reads of a texture, so that each read is a command of its own
+// (quads in a row with one texture are one command, which reads what they all read).
+void StartNewCommand()
+{
+    DrawRectangle(kWindowEdge, 0, 1, 1, Color{9, 9, 9, 255});
+}
 
 // One frame over a cleared window.
 void Frame(const std::function<void()> &draw)
@@ -143,6 +151,7 @@ const Scenario kScenarios[] = {
              r.End();
              // What is left to draw then lies on all four sides of the middle.
              DrawTexturePro(r.target.texture, {10, 10, 12, -12}, {0, 0, 24, 24}, {0, 0}, 0, WHITE);
+             StartNewCommand();
              DrawWhole(r.target, 32, 0, 2.0f);
          });
      }},
@@ -161,6 +170,7 @@ const Scenario kScenarios[] = {
                  r.End();
                  DrawTexturePro(r.target.texture, {10, 10, 12, -12}, {0, 0, 24, 24}, {0, 0}, 0,
                                 WHITE);
+                 StartNewCommand();
                  DrawTexturePro(r.target.texture, source, {32, 0, 32, 32}, {0, 0}, 0, WHITE);
              });
          }
