@@ -162,9 +162,9 @@ const Scenario kScenarios[] = {
              {6, 10, 16, -12}, {10, 10, 16, -12}, {10, 6, 12, -16}, {10, 10, 12, -16}};
          for (const Rectangle &source : past) {
              Frame([&] {
+                 // Translucent over what is there: new texels each frame, which last
+                 // frame's cannot stand in for, and drawing twice shows.
                  r.Begin();
-                 DrawQuadrants();
-                 // New texels each frame, so that last frame's cannot stand in for them.
                  const auto level = (unsigned char)(60 * (&source - past) + 30);
                  DrawRectangle(4, 4, 24, 24, Color{level, 90, 200, 140});
                  r.End();
