@@ -103,6 +103,19 @@ Shader MirroringShader()
     return shader;
 }
 
+// A shader of its own for each call, which halves red: loaded, used and unloaded
+// within one scenario.
+Shader HalvingShader()
+{
+    test::TempDir dir;
+    const std::string path = dir.Join("halve.fs");
+    test::WriteFileText(path, "#version 330\nin vec2 fragTexCoord;\nin vec4 fragColor;\n"
+                              "uniform sampler2D texture0;\nout vec4 finalColor;\n"
+                              "void main() { finalColor = texture(texture0, fragTexCoord) * "
+                              "fragColor * vec4(0.5, 1.0, 1.0, 1.0); }\n");
+    return LoadShader(nullptr, path.c_str());
+}
+
 const Scenario kScenarios[] = {
     {"drawnFromInPartAtThreeTimesItsSize",
      [](const PassRun &r) {
@@ -250,6 +263,35 @@ const Scenario kScenarios[] = {
              DrawTexturePro(picture, {0, 0, 2, 2}, {6, 6, 20, 20}, {0, 0}, 0, WHITE);
              r.End();
              UnloadTexture(picture);
+             DrawWhole(r.target, 0, 0, 3.0f);
+         });
+     }},
+    {"aProgramThePassUsesIsDeletedFirst",
+     [](const PassRun &r) {
+         Frame([&] {
+             Shader halving = HalvingShader();
+             r.Begin();
+             DrawQuadrants();
+             BeginShaderMode(halving);
+             DrawRectangle(6, 6, 20, 20, Color{250, 200, 100, 255});
+             EndShaderMode();
+             r.End();
+             UnloadShader(halving);
+             DrawWhole(r.target, 0, 0, 3.0f);
+         });
+     }},
+    {"aRenderTextureThePassDrawsFromIsDeletedFirst",
+     [](const PassRun &r) {
+         Frame([&] {
+             RenderTexture2D source = LoadRenderTexture(kSize, kSize);
+             BeginTextureMode(source);
+             DrawQuadrants();
+             EndTextureMode();
+             r.Begin();
+             DrawTexturePro(source.texture, {0, 0, float(kSize), -float(kSize)}, {4, 4, 24, 24},
+                            {0, 0}, 0, WHITE);
+             r.End();
+             UnloadRenderTexture(source);
              DrawWhole(r.target, 0, 0, 3.0f);
          });
      }},
