@@ -65,7 +65,7 @@ void InitWindow(int width, int height, const char *title)
     if (!rl::StartRenderer(surface.framebuffer, surface.width, surface.height))
         rl::ExitWithError("GL: The context does not support %s (got %s)", rl::RequiredContext(),
                           rl::RendererVersion());
-    rl::StartCapture(surface.width, surface.height);
+    rl::StartCapture();
 
     rl::UseFineTimerSlack();
     core.platformPaces = core.platform->PaceFrames(core.limiter.Target());
@@ -118,33 +118,33 @@ void SetDrawingSkipped(bool skipped)
 
 void BeginDrawing(void)
 {
-    if (!rl::DrawingSkipped()) rl::BeginFrame();
+    rl::BeginFrame();
 }
 
 void BeginTextureMode(RenderTexture2D target)
 {
-    if (rl::RendererReady() && !rl::DrawingSkipped()) rl::SetRenderTextureTarget(target);
+    rl::SetTextureMode(&target);
 }
 
 void EndTextureMode(void)
 {
-    if (rl::RendererReady() && !rl::DrawingSkipped()) rl::SetWindowTarget();
+    rl::SetTextureMode(nullptr);
 }
 
 void BeginShaderMode(Shader shader)
 {
-    if (rl::RendererReady() && !rl::DrawingSkipped()) rl::SetDrawProgram(shader.id);
+    rl::SetShaderMode(shader.id);
 }
 
 void EndShaderMode(void)
 {
-    if (rl::RendererReady() && !rl::DrawingSkipped()) rl::SetDrawProgram(0);
+    rl::SetShaderMode(0);
 }
 
 void EndDrawing(void)
 {
-    rl::EndFrame(); // with drawing skipped nothing is recorded: it only counts the frame
-    if (!rl::DrawingSkipped()) {
+    // With drawing skipped, the frame is only counted: nothing to capture or show.
+    if (rl::EndFrame()) {
         rl::CaptureFrame(FrameTime());
         if (core.platform) {
             core.platform->Present();

@@ -9,7 +9,8 @@
 
 namespace rl {
 
-void StartCapture(int width, int height);
+// Once the renderer runs: frames are the renderer's size (gfx.h's FrameWidth).
+void StartCapture();
 // Finishes and saves a recording that is still open, and frees the buffers.
 void StopCapture();
 // Called by EndDrawing once the frame is drawn, before it is presented. Reads

@@ -115,8 +115,7 @@ RenderTexture2D LoadRenderTexture(int width, int height)
 void UnloadRenderTexture(RenderTexture2D target)
 {
     if (target.id == 0 || !rl::RendererReady()) return;
-    rl::ReleaseFramebufferFromCommands(target.id);
-    rl::ReleaseTextureFromCommands(target.texture.id);
+    rl::ReleaseRenderTextureFromCommands(target);
     glDeleteTextures(1, &target.texture.id);
     glDeleteRenderbuffers(1, &target.depth.id);
     glDeleteFramebuffers(1, &target.id);

@@ -1,6 +1,7 @@
-// batch.cpp - the geometry of the drawing calls: each quad's corners, texture
+// draw_calls.cpp - the drawing calls' geometry: each quad's corners, texture
 // coordinates and colour, written straight into the command list
-// (command_list.h), which decides when they are drawn.
+// (command_list.h), and the texels of a render texture that a quad can read, which
+// the held pass draws before the quad (held_pass.h).
 //
 // A quad that lies wholly outside the target is not recorded at all (it could not
 // colour a pixel), as long as the program draws vertices where they are put: one
