@@ -11,9 +11,10 @@
 #include "capture/capture.h"
 #include "common/common.h"
 #include "gfx/gfx.h"
-#include "platform/frame_limiter.h"
+#include "frame_pacing/frame_limiter.h"
 #include "platform/platform.h"
 #include "text/text.h"
+#include "raylib_tools.h"
 
 #if defined(__EMSCRIPTEN__)
 #include <emscripten/emscripten.h>

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "process.h"
+#include "image_font/image_font_layout.h"
 #include "raylib_tools.h"
 #include "scene_tables.h"
 #include "test_support.h"

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "resample/resample.h"
 #include "raylib_tools.h"
 
 namespace {

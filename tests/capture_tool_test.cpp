@@ -19,6 +19,7 @@
 #include "intro.h"
 #include "intro_checks.h"
 #include "process.h"
+#include "ogg_decode/ogg_decode.h"
 #include "raylib_tools.h"
 #include "test_support.h"
 

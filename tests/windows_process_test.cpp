@@ -16,6 +16,7 @@
 #include "deadline.h"
 #include "intro_checks.h"
 #include "process.h"
+#include "ogg_decode/ogg_decode.h"
 #include "raylib_tools.h"
 #include "test_support.h"
 #include "windows_support.h"

@@ -11,6 +11,7 @@
 #include <new>
 
 #include "capture/capture.h"
+#include "raylib_tools.h"
 #include "gfx/gfx.h"
 
 #include "raylib.h"

@@ -26,9 +26,10 @@
 #include <string>
 #include <thread>
 
-#include "capture/atomic_file.h"
+#include "atomic_file/atomic_file.h"
 #include "capture/capture.h"
-#include "capture/gif_encoder.h"
+#include "raylib_tools.h"
+#include "gif_encoder/gif_encoder.h"
 
 namespace rl {
 namespace {

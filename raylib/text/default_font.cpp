@@ -12,6 +12,7 @@
 
 #include "gfx/gfx.h"
 #include "text/text.h"
+#include "raylib_tools.h"
 
 namespace rl {
 namespace {

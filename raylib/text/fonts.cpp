@@ -14,6 +14,7 @@
 #include <strings.h>
 
 #include "text/text.h"
+#include "raylib_tools.h"
 
 namespace {
 

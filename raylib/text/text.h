@@ -5,8 +5,7 @@
 #define RAYLIB_TEXT_TEXT_H
 
 #include "raylib.h"
-#include "raylib_tools.h"
-#include "text/image_font_layout.h"
+#include "image_font/image_font_layout.h"
 
 namespace rl {
 

@@ -9,6 +9,7 @@
 
 #include "output_file.h"
 #include "outputs.h"
+#include "gif_encoder/gif_encoder.h"
 #include "raylib_tools.h"
 
 namespace capture {

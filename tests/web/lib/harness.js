@@ -1,4 +1,4 @@
-// harness.js - what every browser test needs: a static server for build-web/ on
+// harness.js - what every browser test needs: a static server for build-web/site/ on
 // 127.0.0.1 (with files replaced or removed per test), and the browsers, driven
 // through puppeteer-core: headless Chromium with software WebGL 2, and Firefox ESR
 // headed on the X display (headless Firefox refuses WebGL on llvmpipe).
@@ -11,7 +11,7 @@ const path = require('node:path');
 const puppeteer = require('puppeteer-core');
 
 const ROOT = path.resolve(__dirname, '../../..');
-const SITE = process.env.SITE_DIR || path.join(ROOT, 'build-web');
+const SITE = process.env.SITE_DIR || path.join(ROOT, 'build-web/site');
 const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
 const FIREFOX = process.env.FIREFOX || '/usr/bin/firefox-esr';
 const ENGINES = ['chromium', 'firefox'];
