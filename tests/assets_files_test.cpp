@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "process.h"
 #include "image_font/image_font_layout.h"
+#include "process.h"
 #include "raylib_tools.h"
 #include "scene_tables.h"
 #include "test_support.h"

@@ -53,7 +53,8 @@ std::string LastLine(const std::string &text)
 
 TEST(AudioProcess, NoUsableDeviceIsAnErrorWithStatus1)
 {
-    ProbeRun run = RunProbe({"init"}, {{"ALSOFT_DRIVERS", "nonexistent"}, {"ALSOFT_CONF", "", true}});
+    ProbeRun run =
+        RunProbe({"init"}, {{"ALSOFT_DRIVERS", "nonexistent"}, {"ALSOFT_CONF", "", true}});
     EXPECT_EQ(run.status, 1) << run.out << run.err;
     EXPECT_EQ(LastLine(run.out).rfind("ERROR: AUDIO: ", 0), 0u) << run.out;
 }
@@ -119,7 +120,8 @@ TEST(AudioProcess, TheLoopPlaysWholeAtVolumeAndAgain)
                         "[general]\ndrivers = wave\nchannels = stereo\nsample-type = float32\n"
                         "frequency = 44100\nperiod_size = " +
                             std::to_string(period) + "\n[wave]\nfile = " + wav + "\n");
-    ProbeRun run = RunProbe({"loop", ogg, "100"}, {{"ALSOFT_CONF", conf}, {"ALSOFT_DRIVERS", "", true}});
+    ProbeRun run =
+        RunProbe({"loop", ogg, "100"}, {{"ALSOFT_CONF", conf}, {"ALSOFT_DRIVERS", "", true}});
     ASSERT_EQ(run.status, 0) << run.out << run.err;
 
     // What was played is compared with what the layer decoded.

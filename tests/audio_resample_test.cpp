@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "resample/resample.h"
 #include "raylib_tools.h"
+#include "resample/resample.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 
 #include "deadline.h"
 #include "intro_checks.h"
-#include "process.h"
 #include "ogg_decode/ogg_decode.h"
+#include "process.h"
 #include "raylib_tools.h"
 #include "test_support.h"
 #include "windows_support.h"

@@ -11,8 +11,8 @@
 #include <new>
 
 #include "capture/capture.h"
-#include "raylib_tools.h"
 #include "gfx/gfx.h"
+#include "raylib_tools.h"
 
 #include "raylib.h"
 

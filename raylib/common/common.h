@@ -5,7 +5,7 @@
 #define RAYLIB_COMMON_H
 
 #include "log/log.h"
-#include "raylib.h"
 #include "random/random.h"
+#include "raylib.h"
 
 #endif

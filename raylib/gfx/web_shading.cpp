@@ -2,9 +2,9 @@
 // shader's sources with the vertex snap, and the blend function that goes with the
 // premultiplied colour that the GLSL ES conversion (the glsl_es unit) makes every
 // fragment shader leave.
+#include "gfx/web_shading.h"
 #include "gfx/gl.h"
 #include "gfx/programs.h"
-#include "gfx/web_shading.h"
 
 namespace rl {
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "gfx/gfx.h"
-#include "text/text.h"
 #include "raylib_tools.h"
+#include "text/text.h"
 
 namespace rl {
 namespace {

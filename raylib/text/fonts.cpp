@@ -13,8 +13,8 @@
 #include <cstring>
 #include <strings.h>
 
-#include "text/text.h"
 #include "raylib_tools.h"
+#include "text/text.h"
 
 namespace {
 

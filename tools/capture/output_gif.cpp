@@ -7,9 +7,9 @@
 // lasts until the end of the capture.
 #include <vector>
 
+#include "gif_encoder/gif_encoder.h"
 #include "output_file.h"
 #include "outputs.h"
-#include "gif_encoder/gif_encoder.h"
 #include "raylib_tools.h"
 
 namespace capture {

@@ -20,9 +20,9 @@
 #include <vorbis/codec.h>
 #include <vorbis/vorbisfile.h>
 
-#include "ogg_decode/ogg_decode.h"
 #include "channel_fold.h"
 #include "decoded_sound.h"
+#include "ogg_decode/ogg_decode.h"
 #include "resample/resample.h"
 
 namespace rl {

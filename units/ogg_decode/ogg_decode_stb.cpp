@@ -24,9 +24,9 @@
 #define STB_VORBIS_HEADER_ONLY
 #include <stb_vorbis.h>
 
-#include "ogg_decode/ogg_decode.h"
 #include "channel_fold.h"
 #include "decoded_sound.h"
+#include "ogg_decode/ogg_decode.h"
 #include "resample/resample.h"
 
 // From ogg_decode_web.js.

@@ -1,5 +1,4 @@
 // image_font_layout.h - the parser of an image font's layout (image_font_layout.cpp).
-// Part of the tools interface (raylib_tools.h).
 #ifndef UNIT_IMAGE_FONT_IMAGE_FONT_LAYOUT_H
 #define UNIT_IMAGE_FONT_IMAGE_FONT_LAYOUT_H
 

@@ -1,6 +1,6 @@
 // ogg_decode.h - the rate every sound is played at, the limits on what a file may make
 // the decoder allocate, and the decoded form of a sound (ogg_decode.cpp, or
-// ogg_decode_stb.cpp in the browser). Part of the tools interface (raylib_tools.h).
+// ogg_decode_stb.cpp in the browser).
 #ifndef UNIT_OGG_DECODE_OGG_DECODE_H
 #define UNIT_OGG_DECODE_OGG_DECODE_H
 

@@ -1,7 +1,6 @@
 // random.h - PCG32 (XSH RR, 64-bit state), the generator behind GetRandomValue
-// (random.cpp; core.cpp holds the public calls). Part of the tools interface
-// (raylib_tools.h), so that a recording build of the drawing interface can draw the
-// same values.
+// (random.cpp; the layer's core.cpp holds the public calls). A unit of its own, so
+// that a recording build of the drawing interface can draw the same values.
 #ifndef UNIT_RANDOM_RANDOM_H
 #define UNIT_RANDOM_RANDOM_H
 
