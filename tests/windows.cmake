@@ -33,8 +33,9 @@ intro_test(windows_resources_test
   TIMEOUT 120)
 target_compile_definitions(windows_resources_test PRIVATE INTRO_VERSION="${PROJECT_VERSION}")
 
-# Alone: its message boxes take the keyboard focus on the shared display, and Wine
-# then drops the keys that other tests send to their own windows.
+# Alone: its message boxes become Wine's foreground window, and Wine then drops the
+# keys that other tests send to their own windows (a private X display does not help:
+# the foreground is the Wine prefix's, not the display's).
 intro_test(windows_failures_test
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/windows_failures_test.cpp
   LIBS windows_support
