@@ -250,10 +250,12 @@ TEST(IntroExe, CaptureKeysWriteIntoTheWorkingFolder)
         << run.Log();
 }
 
-TEST(IntroExe, AScreenshotThatCannotBeWrittenNamesTheFolderAndTheShowGoesOn)
+TEST(IntroExe, AScreenshotThatCannotBeWrittenNamesTheFolderInUtf8AndTheShowGoesOn)
 {
     IntroRun run;
-    const std::string folder = run.dir.Join("gone");
+    // With UTF-8 as the active code page (the manifest's), the narrow calls give an
+    // accented name in UTF-8, and the warning names the folder as it is.
+    const std::string folder = run.dir.Join("dossier-\u00e9t\u00e9");
     fs::create_directory(folder);
     ASSERT_EQ(win::NotReady(), "");
     test::ProcessOptions options = win::WineCommand(
@@ -277,7 +279,8 @@ TEST(IntroExe, AScreenshotThatCannotBeWrittenNamesTheFolderAndTheShowGoesOn)
         return !warning.empty();
     })) << run.Log();
     EXPECT_GT(warning.size(), prefix.size() + suffix.size()) << warning;
-    EXPECT_EQ(warning.substr(warning.size() - std::min(warning.size(), suffix.size())), suffix);
+    EXPECT_EQ(warning.substr(warning.size() - std::min(warning.size(), suffix.size())), suffix)
+        << warning;
     ASSERT_NO_FATAL_FAILURE(ExpectFrames(run, 5));
     ASSERT_TRUE(test::SendKeys(run.window, "Escape"));
     test::ExitStatus status = run.process.Wait(kExitSeconds);
