@@ -6,13 +6,14 @@
 // the texture and shader modes tell the renderer where the drawing calls go and with
 // which program; EndDrawing draws what they recorded, hands the frame to capture (readback hook,
 // F12, Ctrl+F12), presents it, handles the events, and waits out the rest of the frame time
-// (platform/frame_limiter.h), unless the virtual clock is on or the platform paces frames itself (a
-// browser).
+// (the frame pacing unit's frame_limiter.h), unless the virtual clock is on or the platform paces
+// frames itself (a browser).
 #include "capture/capture.h"
 #include "common/common.h"
+#include "frame_pacing/frame_limiter.h"
 #include "gfx/gfx.h"
-#include "platform/frame_limiter.h"
 #include "platform/platform.h"
+#include "raylib_tools.h"
 #include "text/text.h"
 
 #if defined(__EMSCRIPTEN__)

@@ -12,6 +12,7 @@
 
 #include "capture/capture.h"
 #include "gfx/gfx.h"
+#include "raylib_tools.h"
 
 #include "raylib.h"
 

@@ -35,6 +35,7 @@
 #include "gfx/gfx.h"
 #include "gfx/vertex_stream.h"
 #include "raylib.h"
+#include "raylib_tools.h"
 
 namespace rl {
 

@@ -4,7 +4,6 @@
 #define RAYLIB_GFX_GFX_H
 
 #include "raylib.h"
-#include "raylib_tools.h"
 
 namespace rl {
 

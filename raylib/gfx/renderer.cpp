@@ -11,7 +11,7 @@
 #include "gfx/programs.h"
 #include "gfx/vertex_stream.h"
 #if defined(__EMSCRIPTEN__)
-#include "gfx/glsl_es.h"
+#include "gfx/web_shading.h"
 #endif
 
 #ifndef GL_PACK_INVERT_MESA

@@ -8,6 +8,7 @@
 #include "gfx/gfx.h"
 #include "gfx/gl.h"
 #include "gfx/gl_state.h"
+#include "raylib_tools.h"
 
 Texture2D LoadTexture(const char *fileName)
 {
