@@ -29,12 +29,25 @@ struct GlState {
     // One entry for each texture that exists, whatever its name: GL need not reuse
     // the names of deleted textures, so they grow for as long as a program runs.
     std::unordered_map<unsigned int, TextureFacts> textures;
+    // The last texture asked about: quads in a row mostly share one.
+    unsigned int lastId = 0;
+    TextureFacts lastFacts;
 } glState;
 
 TextureFacts FactsOf(unsigned int id)
 {
-    const auto found = glState.textures.find(id);
-    return found == glState.textures.end() ? TextureFacts{} : found->second;
+    if (id != glState.lastId) {
+        const auto found = glState.textures.find(id);
+        glState.lastId = id;
+        glState.lastFacts = found == glState.textures.end() ? TextureFacts{} : found->second;
+    }
+    return glState.lastFacts;
+}
+
+void SetFacts(unsigned int id, const TextureFacts &facts)
+{
+    glState.textures[id] = facts;
+    if (id == glState.lastId) glState.lastFacts = facts;
 }
 
 bool AllOpaque(const unsigned char *rgba, size_t pixels)
@@ -54,6 +67,8 @@ void ResetState()
     glState.scissorOn = false;
     for (int &value : glState.scissor) value = -1;
     glState.textures.clear();
+    glState.lastId = 0;
+    glState.lastFacts = TextureFacts{};
     glState.stats = RenderStats{};
 }
 
@@ -147,6 +162,7 @@ void ForgetTexture(unsigned int id)
 {
     if (glState.boundTexture == id) glState.boundTexture = kUnknown;
     glState.textures.erase(id);
+    if (id == glState.lastId) glState.lastFacts = TextureFacts{};
 }
 
 bool IsOpaqueTexture(unsigned int id)
@@ -197,7 +213,7 @@ unsigned int CreateTextureRGBA8(int width, int height, const void *rgba)
     facts.opaque =
         rgba && AllOpaque(static_cast<const unsigned char *>(rgba), size_t(width) * height);
     facts.renderTexture = rgba == nullptr;
-    glState.textures[id] = facts;
+    SetFacts(id, facts);
     return id;
 }
 

@@ -20,8 +20,8 @@
 //      axis-aligned quad over all of it) drops what is held for that target, when
 //      nothing reads the texture before it: nothing can ever show those texels. This
 //      is decided as soon as such a mode is recorded, so that covered commands never
-//      have to be drawn for the stream's sake, and again when replay meets it. So is
-//      a render texture that is about to be deleted.
+//      have to be drawn for the stream's sake, and again when replay meets it. What
+//      is held for a render texture about to be deleted is dropped too.
 // So every texel that something reads has been drawn by all the held commands, in
 // their order; the texels never drawn are texels nothing reads.
 #ifndef RAYLIB_GFX_HELD_PASS_H
