@@ -77,7 +77,9 @@ TEST(AudioDeviceRule, NullOutputOnlyWithoutDeviceOrCallersChoice)
             const std::string devices = dir.Join("snd"), runtime = dir.Join("run");
             ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
             ASSERT_EQ(mkdir((runtime + "/pulse").c_str(), 0700), 0);
-            if (!m.alsaNodes.empty()) ASSERT_EQ(mkdir(devices.c_str(), 0755), 0);
+            if (!m.alsaNodes.empty()) {
+                ASSERT_EQ(mkdir(devices.c_str(), 0755), 0);
+            }
             for (const std::string &node : m.alsaNodes)
                 test::WriteFileText(devices + "/" + node, "");
             for (const std::string &sock : m.runtimeSocks) MakeSocket(runtime + "/" + sock);
