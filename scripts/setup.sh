@@ -10,8 +10,8 @@ set -euo pipefail
 # is one more entry.
 declare -A purposes=(
   # build the intro and run it, with or without a display or a sound device
-  # (libwayland-dev: with GLFW 3.4, Debian 13's, the layer asks a Wayland compositor
-  # for its globals itself)
+  # (libwayland-dev: where GLFW 3.4, Debian 13's, would open a Wayland window, the
+  # layer asks the compositor for its globals first)
   [run]="g++ cmake ninja-build pkg-config
     libglfw3-dev libepoxy-dev libopenal-dev libstb-dev libvorbis-dev libogg-dev libgif-dev
     libdeflate-dev libwayland-dev libgl1-mesa-dri libegl-mesa0 libopenal1 xvfb xauth xdotool"

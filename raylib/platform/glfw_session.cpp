@@ -16,23 +16,60 @@
 #define RL_GLFW_CHOOSES_PLATFORM 0
 #endif
 
-#if RL_GLFW_CHOOSES_PLATFORM && !defined(_WIN32)
+// On Linux GLFW may speak Wayland, whose compositor is asked for its globals first.
+#if !defined(_WIN32)
 #include <wayland-client.h>
 #define RL_GLFW_WAYLAND 1
 #else
 #define RL_GLFW_WAYLAND 0
 #endif
 
+// Built with GLFW 3.3's header on Linux (Debian 12), the program may still run with
+// GLFW 3.4's library (its package installed on Debian 13), which speaks Wayland too:
+// 3.4's calls are then looked up at run time and its hint values are spelled out, as
+// 3.3's header has neither.
+#if RL_GLFW_WAYLAND && !RL_GLFW_CHOOSES_PLATFORM
+#include <dlfcn.h>
+#define RL_GLFW_MAY_CHOOSE 1
+#define GLFW_PLATFORM 0x00050003
+#define GLFW_PLATFORM_WAYLAND 0x00060003
+#define GLFW_PLATFORM_X11 0x00060004
+#else
+#define RL_GLFW_MAY_CHOOSE 0
+#endif
+
 namespace rl {
 namespace {
 
+#if RL_GLFW_MAY_CHOOSE
+template <typename F> F Glfw34Call(const char *name)
+{
+    return reinterpret_cast<F>(dlsym(RTLD_DEFAULT, name));
+}
+// null with GLFW 3.3's library
+int (*const glfwGetPlatform)() = Glfw34Call<int (*)()>("glfwGetPlatform");
+int (*const glfwPlatformSupported)(int) = Glfw34Call<int (*)(int)>("glfwPlatformSupported");
+#endif
+
 #if RL_GLFW_WAYLAND
+// true where the library lets the program choose (GLFW 3.4 on Linux).
+bool LibraryChooses()
+{
+#if RL_GLFW_MAY_CHOOSE
+    return glfwGetPlatform && glfwPlatformSupported;
+#else
+    return true;
+#endif
+}
+
 bool IsSet(const char *name)
 {
     const char *value = std::getenv(name);
     return value && value[0];
 }
+#endif
 
+#if RL_GLFW_WAYLAND
 // The compositor's globals that GLFW cannot start without. With no wl_seat, GLFW
 // 3.4.0's glfwInit asks a null seat for its version and dies of SIGSEGV; without the
 // others it fails cleanly, but naming them all here gives one clear line.
@@ -76,6 +113,7 @@ bool ReadCompositorGlobals(Globals *globals)
 void ChooseGlfwSession()
 {
 #if RL_GLFW_WAYLAND
+    if (!LibraryChooses()) return;
     if (IsSet("DISPLAY") && glfwPlatformSupported(GLFW_PLATFORM_X11)) {
         glfwInitHint(GLFW_PLATFORM, GLFW_PLATFORM_X11);
         return;
@@ -101,8 +139,10 @@ void ChooseGlfwSession()
 const char *MissingSessionNote()
 {
 #if RL_GLFW_WAYLAND
-    // With DISPLAY set, GLFW's X11 error names the display it could not open.
-    if (IsSet("DISPLAY") || !glfwPlatformSupported(GLFW_PLATFORM_WAYLAND)) return "";
+    // With DISPLAY set, GLFW's X11 error names the display it could not open; GLFW
+    // 3.3's names DISPLAY itself.
+    if (!LibraryChooses() || IsSet("DISPLAY") || !glfwPlatformSupported(GLFW_PLATFORM_WAYLAND))
+        return "";
     if (!IsSet("WAYLAND_DISPLAY")) return " (DISPLAY and WAYLAND_DISPLAY are not set)";
     static char note[160];
     std::snprintf(note, sizeof note,
@@ -110,18 +150,26 @@ const char *MissingSessionNote()
                   std::getenv("WAYLAND_DISPLAY"));
     return note;
 #else
-    return ""; // GLFW 3.3's X11 error names DISPLAY itself
+    return "";
 #endif
 }
 
 const char *GlfwWindowSystem()
 {
-#if RL_GLFW_CHOOSES_PLATFORM
+#if RL_GLFW_MAY_CHOOSE
+    if (!LibraryChooses()) {
+        // GLFW 3.3 is built for one window system, which its version string names.
+        return std::strstr(glfwGetVersionString(), "Wayland") ? "Wayland" : "X11";
+    }
+#elif !RL_GLFW_CHOOSES_PLATFORM
+    return "Win32"; // GLFW 3.3 on Windows
+#endif
+#if RL_GLFW_CHOOSES_PLATFORM || RL_GLFW_MAY_CHOOSE
     switch (glfwGetPlatform()) {
+#if RL_GLFW_CHOOSES_PLATFORM
     case GLFW_PLATFORM_WIN32:
         return "Win32";
-    case GLFW_PLATFORM_COCOA:
-        return "Cocoa";
+#endif
     case GLFW_PLATFORM_WAYLAND:
         return "Wayland";
     case GLFW_PLATFORM_X11:
@@ -129,11 +177,6 @@ const char *GlfwWindowSystem()
     default:
         return "none";
     }
-#elif defined(_WIN32)
-    return "Win32";
-#else
-    // GLFW 3.3 is built for one window system, which its version string names.
-    return std::strstr(glfwGetVersionString(), "Wayland") ? "Wayland" : "X11";
 #endif
 }
 

@@ -2,7 +2,9 @@
 // X11 and Wayland and would take Wayland wherever WAYLAND_DISPLAY is set; the window
 // goes to X11 wherever an X server is named (XWayland on a Wayland desktop too), so
 // that it is centred and decorated by the desktop, and to Wayland only where there is
-// no X server. GLFW 3.3 (and Windows) leaves nothing to choose.
+// no X server. GLFW 3.3's library (and Windows) leaves nothing to choose. A build
+// with GLFW 3.3's header that runs with 3.4's library (Debian 12's package on Debian
+// 13) chooses the same way, but without the compositor check below.
 #ifndef RAYLIB_PLATFORM_GLFW_SESSION_H
 #define RAYLIB_PLATFORM_GLFW_SESSION_H
 
