@@ -10,12 +10,18 @@ set -euo pipefail
 # is one more entry.
 declare -A purposes=(
   # build the intro and run it, with or without a display or a sound device
+  # (libwayland-dev: where GLFW 3.4, Debian 13's, would open a Wayland window, the
+  # layer asks the compositor for its globals first)
   [run]="g++ cmake ninja-build pkg-config
     libglfw3-dev libepoxy-dev libopenal-dev libstb-dev libvorbis-dev libogg-dev libgif-dev
-    libdeflate-dev libgl1-mesa-dri libegl-mesa0 libopenal1 xvfb xauth xdotool"
+    libdeflate-dev libwayland-dev libgl1-mesa-dri libegl-mesa0 libopenal1 xvfb xauth xdotool"
   # the tests: GoogleTest, the X libraries of their window helper, and the tools
   # they run (gifsicle, ffmpeg and ffprobe)
   [test]="@run libgtest-dev libx11-dev libxcomposite-dev gifsicle ffmpeg"
+  # the Wayland tests (tests/platform_wayland_test.cpp, which skip with Debian 12's
+  # GLFW 3.3): headless compositors, sway with a seat and weston without, swaymsg to
+  # read sway's windows and close them, wtype for keys on a virtual keyboard
+  [wayland]="@test sway weston wtype"
   # the fuzz pass of scripts/test.sh: clang with libFuzzer and the sanitizers
   [fuzz]="@run clang-14 libclang-rt-14-dev"
   # scripts/bench.sh (--callgrind), and ffmpeg for its video capture

@@ -11,3 +11,10 @@ intro_test_limits(platform_frame_limiter_test 60)
 intro_test(platform_choice_test SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/platform_choice_test.cpp
   TIMEOUT 600)
 add_dependencies(platform_choice_test intro-capture)
+
+# The intro on Wayland desktops (GLFW 3.4): a headless sway, alone and beside an X
+# server, and weston's seatless headless backend. Skipped, saying why, with GLFW 3.3.
+intro_test(platform_wayland_test SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/platform_wayland_test.cpp
+  TIMEOUT 600)
+target_compile_definitions(platform_wayland_test PRIVATE INTRO_GLFW_VERSION="${GLFW_VERSION}")
+add_dependencies(platform_wayland_test intro)

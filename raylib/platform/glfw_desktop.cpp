@@ -1,11 +1,13 @@
 // glfw_desktop.cpp - the desktop window: GLFW owns the window, its OpenGL 3.3 core
 // context and its events. The window is made hidden, centred on the primary monitor
-// and then shown, so it never flashes at the screen's corner.
+// and then shown, so it never flashes at the screen's corner. On Wayland, where a
+// client cannot place its window, the compositor places it.
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
 #include "common/common.h"
 #include "platform/glfw_keys.h"
+#include "platform/glfw_session.h"
 #include "platform/platform.h"
 #if defined(_WIN32)
 #include "gfx/gl.h" // glad's loader, which takes the context's entry points
@@ -41,8 +43,11 @@ class GlfwPlatform final : public Platform {
     bool Open(int width, int height, const char *title, bool hidden, Surface *surface) override
     {
         glfwSetErrorCallback(OnGlfwError);
-        if (!glfwInit()) ExitWithError("GLFW: Failed to initialize GLFW: %s", GlfwErrorText());
-        TraceLog(LOG_INFO, "GLFW: Version %s", glfwGetVersionString());
+        ChooseGlfwSession();
+        if (!glfwInit())
+            ExitWithError("GLFW: Failed to initialize GLFW: %s%s", GlfwErrorText(),
+                          MissingSessionNote());
+        TraceLog(LOG_INFO, "GLFW: Version %s, on %s", glfwGetVersionString(), GlfwWindowSystem());
 
         glfwDefaultWindowHints();
         glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
@@ -68,8 +73,9 @@ class GlfwPlatform final : public Platform {
         if (mode) {
             int x = 0, y = 0;
             glfwGetMonitorPos(monitor, &x, &y);
-            glfwSetWindowPos(window, x + (mode->width - width) / 2,
-                             y + (mode->height - height) / 2);
+            if (GlfwCanPlaceWindows())
+                glfwSetWindowPos(window, x + (mode->width - width) / 2,
+                                 y + (mode->height - height) / 2);
             TraceLog(LOG_INFO, "DISPLAY: Device initialized successfully");
             TraceLog(LOG_INFO, "    > Display size: %i x %i", mode->width, mode->height);
         }

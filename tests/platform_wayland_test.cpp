@@ -1,0 +1,286 @@
+// platform_wayland_test.cpp - the intro on a Wayland desktop, where GLFW 3.4 could
+// open its window as a Wayland client: a headless sway as the compositor, alone (the
+// window is a Wayland client) or beside an X server (the window goes to X11); a
+// compositor without a seat (weston's headless backend); and no display of any kind.
+// Which window system the window went to is read from the compositor's window list
+// and the X server's, besides the intro's log.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "deadline.h"
+#include "intro_checks.h"
+#include "process.h"
+#include "test_support.h"
+
+namespace {
+
+const double kStartSeconds = 120;
+const double kExitSeconds = 120;
+
+// "" when this build's GLFW can open Wayland windows and `program` is installed; else
+// why the test is skipped.
+std::string WhyNoWayland(const char *program)
+{
+    int major = 0, minor = 0;
+    std::sscanf(INTRO_GLFW_VERSION, "%d.%d", &major, &minor);
+    if (major == 3 && minor < 4)
+        return "GLFW " INTRO_GLFW_VERSION " speaks X11 only (Debian 12); Wayland needs GLFW 3.4";
+    if (!program) return "";
+    for (const char *dir : {"/usr/bin", "/usr/local/bin", "/bin"})
+        if (access((std::string(dir) + "/" + program).c_str(), X_OK) == 0) return "";
+    return std::string(program) + " is not installed: run bash scripts/setup.sh wayland";
+}
+
+// A headless compositor in a private XDG_RUNTIME_DIR (mkdtemp's folder is 0700, as
+// libwayland asks).
+class Compositor {
+  public:
+    enum Kind { Sway, Weston };
+
+    bool Start(Kind kind)
+    {
+        test::ProcessOptions options;
+        options.env = {{"XDG_RUNTIME_DIR", runtime.path},
+                       {"WAYLAND_DISPLAY", "", true},
+                       {"DISPLAY", "", true}};
+        if (kind == Sway) {
+            test::WriteFileText(runtime.Join("sway.conf"),
+                                "output HEADLESS-1 resolution 1280x1024\n");
+            options.argv = {"sway", "-c", runtime.Join("sway.conf")};
+            options.env.push_back({"WLR_BACKENDS", "headless"});
+            options.env.push_back({"WLR_RENDERER", "pixman"});
+            options.env.push_back({"WLR_LIBINPUT_NO_DEVICES", "1"});
+        } else {
+            options.argv = {"weston", "--backend=headless", "--socket=wayland-1", "--idle-time=0"};
+        }
+        if (!server.Start(options)) return false;
+        // The socket is there once the compositor takes clients; sway's IPC socket
+        // (sway-ipc.*.sock) comes with it.
+        const auto deadline = test::Deadline(60);
+        while (test::Clock::now() < deadline && server.Running()) {
+            for (const auto &entry : std::filesystem::directory_iterator(runtime.path)) {
+                const std::string name = entry.path().filename().string();
+                if (name.rfind("sway-ipc.", 0) == 0) ipc = entry.path().string();
+                if (name == "wayland-1") display = name;
+            }
+            if (!display.empty() && (kind == Weston || !ipc.empty())) return true;
+            test::Pause(50);
+        }
+        return false;
+    }
+
+    std::string Log() const { return "--- compositor:\n" + server.Stdout() + server.Stderr(); }
+
+    // What a client of this compositor is given.
+    std::vector<test::EnvChange> ClientEnv() const
+    {
+        return {{"XDG_RUNTIME_DIR", runtime.path}, {"WAYLAND_DISPLAY", display}};
+    }
+
+    // sway: whether the process has a window in the compositor, a Wayland client's
+    // (xdg_shell) or any.
+    bool HasWindowOf(pid_t pid, bool waylandClient)
+    {
+        return SwayMsg({"[pid=" + std::to_string(pid) +
+                        (waylandClient ? " shell=\"xdg_shell\"" : "") + "] nop"});
+    }
+    bool WaitForWaylandWindowOf(pid_t pid, double seconds)
+    {
+        const auto deadline = test::Deadline(seconds);
+        while (test::Clock::now() < deadline) {
+            if (HasWindowOf(pid, true)) return true;
+            test::Pause(100);
+        }
+        return false;
+    }
+    // What the window's close button asks of the client.
+    bool SendCloseRequest(pid_t pid) { return SwayMsg({"[pid=" + std::to_string(pid) + "] kill"}); }
+    // A key on a virtual keyboard, to the focused window, until the process ends. Each
+    // wtype brings a keyboard of its own to the seat (which has none), and a key sent
+    // before the client has bound that keyboard is lost: so wtype waits a while before
+    // the key, and the key is pressed again if it was lost all the same.
+    bool PressUntilEnded(const std::string &key, test::Process &process, double seconds)
+    {
+        const auto deadline = test::Deadline(seconds);
+        while (test::Clock::now() < deadline) {
+            if (!test::RunCommand({"env", "XDG_RUNTIME_DIR=" + runtime.path,
+                                   "WAYLAND_DISPLAY=" + display, "wtype", "-s", "500", "-k", key},
+                                  30)
+                     .Exited(0))
+                return false;
+            for (int k = 0; k < 10 && process.Running(); k++) test::Pause(100);
+            if (!process.Running()) return true;
+        }
+        return false;
+    }
+
+  private:
+    test::TempDir runtime;
+    test::Process server;
+    std::string display;
+    std::string ipc;
+
+    bool SwayMsg(const std::vector<std::string> &command)
+    {
+        std::vector<std::string> argv = {"swaymsg", "-s", ipc};
+        argv.insert(argv.end(), command.begin(), command.end());
+        return test::RunCommand(argv, 30).Exited(0);
+    }
+};
+
+struct Intro {
+    test::TempDir dir;
+    test::Process process;
+
+    void Start(const std::vector<test::EnvChange> &env)
+    {
+        for (const char *folder : {"gfx", "sfx"})
+            std::filesystem::create_directory_symlink(test::SourcePath(folder), dir.Join(folder));
+        test::ProcessOptions options;
+        options.argv = {test::BinaryPath("intro")};
+        options.workingDir = dir.path;
+        options.env = {{"ALSOFT_DRIVERS", "null"}, {"MESA_SHADER_CACHE_DISABLE", "true"}};
+        options.env.insert(options.env.end(), env.begin(), env.end());
+        ASSERT_TRUE(process.Start(options)) << process.Error();
+    }
+    std::string Log() const
+    {
+        return "--- stdout:\n" + process.Stdout() + "--- stderr:\n" + process.Stderr();
+    }
+};
+
+// The log line that names the window system GLFW runs on.
+std::string WindowSystemLine(const std::vector<std::string> &lines)
+{
+    for (const std::string &line : lines)
+        if (line.rfind("INFO: GLFW: Version ", 0) == 0) return line.substr(line.rfind(", on ") + 5);
+    return "";
+}
+
+// ---- A desktop session: the intro runs, and ends cleanly -----------------------------
+
+enum class Ending { Escape, CloseRequest };
+
+struct SessionCase {
+    const char *name;
+    bool xServer; // an X server beside the compositor, named by DISPLAY
+    Ending ending;
+};
+
+class WaylandSession : public ::testing::TestWithParam<SessionCase> {};
+
+TEST_P(WaylandSession, RunsOnTheExpectedWindowSystemAndEndsCleanly)
+{
+    const SessionCase &c = GetParam();
+    const std::string why = WhyNoWayland("sway");
+    if (!why.empty()) GTEST_SKIP() << why;
+    if (WhyNoWayland("wtype") != "" && c.ending == Ending::Escape && !c.xServer)
+        GTEST_SKIP() << WhyNoWayland("wtype");
+
+    Compositor sway;
+    ASSERT_TRUE(sway.Start(Compositor::Sway)) << sway.Log();
+    test::XServer x; // sets this process's DISPLAY, which the intro inherits
+    std::vector<test::EnvChange> env = sway.ClientEnv();
+    if (c.xServer)
+        ASSERT_TRUE(x.Start()) << x.Error();
+    else
+        env.push_back({"DISPLAY", "", true});
+    Intro intro;
+    ASSERT_NO_FATAL_FAILURE(intro.Start(env));
+    const pid_t pid = intro.process.Pid();
+
+    test::WindowId window = 0;
+    if (c.xServer) {
+        // The window is on the X server, centred, and the compositor has none of it.
+        window = test::WaitForWindowOfPid(pid, kStartSeconds);
+        ASSERT_NE(window, 0u) << "no X window\n" << intro.Log();
+        test::WindowInfo info;
+        ASSERT_TRUE(test::GetWindowInfo(window, &info));
+        test::ExpectIntroWindow(info);
+        EXPECT_FALSE(sway.HasWindowOf(pid, false)) << "a window in the compositor too";
+    } else {
+        ASSERT_TRUE(sway.WaitForWaylandWindowOf(pid, kStartSeconds)) << "no Wayland window\n"
+                                                                     << intro.Log() << sway.Log();
+    }
+
+    if (c.ending == Ending::Escape && c.xServer)
+        ASSERT_TRUE(test::SendKeys(window, "Escape"));
+    else if (c.ending == Ending::Escape)
+        ASSERT_TRUE(sway.PressUntilEnded("Escape", intro.process, kExitSeconds)) << intro.Log();
+    else
+        ASSERT_TRUE(c.xServer ? test::SendCloseRequest(window) : sway.SendCloseRequest(pid));
+    const test::ExitStatus status = intro.process.Wait(kExitSeconds);
+    EXPECT_TRUE(status.Exited(0)) << status.Describe() << "\n" << intro.Log();
+
+    const std::vector<std::string> lines = intro.process.StdoutLines();
+    test::ExpectCleanLog(lines);
+    for (const std::string &line : lines) EXPECT_NE(line.rfind("WARNING: ", 0), 0u) << line;
+    EXPECT_EQ(WindowSystemLine(lines), c.xServer ? "X11" : "Wayland") << intro.Log();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Intro, WaylandSession,
+    ::testing::Values(SessionCase{"WaylandOnlyEscape", false, Ending::Escape},
+                      SessionCase{"WaylandOnlyCloseRequest", false, Ending::CloseRequest},
+                      SessionCase{"BesideAnXServerEscape", true, Ending::Escape}),
+    [](const ::testing::TestParamInfo<SessionCase> &param) { return param.param.name; });
+
+// ---- No window to be had: an ERROR line that says why, and status 1 -------------------
+
+struct FatalCase {
+    const char *name;
+    bool seatlessCompositor;       // weston's headless backend, which offers no wl_seat
+    const char *waylandDisplay;    // WAYLAND_DISPLAY, when there is no compositor
+    std::vector<std::string> says; // what the ERROR line names
+};
+
+class WaylandFatal : public ::testing::TestWithParam<FatalCase> {};
+
+TEST_P(WaylandFatal, EndsWithAnErrorLineThatSaysWhy)
+{
+    const FatalCase &c = GetParam();
+    const std::string why = WhyNoWayland(c.seatlessCompositor ? "weston" : nullptr);
+    if (!why.empty()) GTEST_SKIP() << why;
+
+    Compositor weston;
+    test::TempDir runtime; // where no compositor listens
+    std::vector<test::EnvChange> env = {{"DISPLAY", "", true}};
+    if (c.seatlessCompositor) {
+        ASSERT_TRUE(weston.Start(Compositor::Weston)) << weston.Log();
+        const std::vector<test::EnvChange> client = weston.ClientEnv();
+        env.insert(env.end(), client.begin(), client.end());
+    } else {
+        env.push_back({"XDG_RUNTIME_DIR", runtime.path});
+        env.push_back(c.waylandDisplay ? test::EnvChange{"WAYLAND_DISPLAY", c.waylandDisplay}
+                                       : test::EnvChange{"WAYLAND_DISPLAY", "", true});
+    }
+    Intro intro;
+    ASSERT_NO_FATAL_FAILURE(intro.Start(env));
+    const test::ExitStatus status = intro.process.Wait(kExitSeconds);
+    EXPECT_TRUE(status.Exited(1)) << status.Describe() << "\n" << intro.Log();
+
+    const std::vector<std::string> lines = intro.process.StdoutLines();
+    ASSERT_FALSE(lines.empty()) << intro.Log();
+    EXPECT_EQ(lines.front(), test::kIntroFirstLine);
+    EXPECT_EQ(lines.back().rfind("ERROR: ", 0), 0u) << lines.back();
+    for (const std::string &word : c.says)
+        EXPECT_NE(lines.back().find(word), std::string::npos) << lines.back();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Intro, WaylandFatal,
+    ::testing::Values(
+        FatalCase{"SeatlessCompositor", true, nullptr, {"WAYLAND: ", "wl_seat"}},
+        FatalCase{"NoDisplayAtAll", false, nullptr, {"DISPLAY and WAYLAND_DISPLAY are not set"}},
+        FatalCase{
+            "NoCompositorAtWaylandDisplay", false, "wayland-7", {"WAYLAND_DISPLAY=wayland-7"}}),
+    [](const ::testing::TestParamInfo<FatalCase> &param) { return param.param.name; });
+
+} // namespace
