@@ -12,12 +12,14 @@ mergeInto(LibraryManager.library, {
     var ctx = AL.currentCtx;
     var audioCtx = ctx ? ctx.audioCtx : null;
     Module['rlAudioContext'] = audioCtx;
-    // Emscripten resumes the context on the first key or click. A browser may refuse
-    // (or throw): the show goes on without sound, and the log says why.
+    // Emscripten resumes the context on the first key or click, and as sounds start.
+    // A browser may refuse (or throw): the show goes on without sound, and the log
+    // says why.
     if (audioCtx && !audioCtx.rlGuarded) {
       var resume = audioCtx.resume;
       var warn = function(error) {
-        out('WARNING: AUDIO: Could not resume the sound: ' + (error && error.message || error));
+        out('WARNING: AUDIO: Could not resume the sound: ' +
+            (error && error.name && error.message ? error.name + ': ' + error.message : String(error)));
       };
       audioCtx.resume = function() {
         try {
