@@ -46,7 +46,7 @@ namespace {
 
 struct WebState {
     FrameGate gate;
-    int framesShown = 0; // frames presented
+    int framesShown = 0;         // frames presented
     int width = 0, height = 0;   // the frame's size
     GLuint frame = 0;            // the off-screen framebuffer the renderer draws into
     GLuint color = 0, depth = 0; // its renderbuffers
