@@ -29,7 +29,7 @@
 #include <emscripten/emscripten.h>
 
 #include "common/common.h"
-#include "platform/frame_gate.h"
+#include "frame_pacing/frame_gate.h"
 #include "platform/glfw_keys.h"
 #include "platform/platform.h"
 
