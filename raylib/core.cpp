@@ -57,6 +57,8 @@ void InitWindow(int width, int height, const char *title)
 {
     TraceLog(LOG_INFO, "Initializing raylib %s", RAYLIB_VERSION);
     core.startTime = Now();
+    rl::SetLogTitle(title);
+
     rl::Surface surface;
     core.platform = &rl::OpenPlatform(width, height, title, core.headless, &surface);
     // Nothing before this draws a random number.
