@@ -57,11 +57,16 @@ void InitWindow(int width, int height, const char *title)
 {
     TraceLog(LOG_INFO, "Initializing raylib %s", RAYLIB_VERSION);
     core.startTime = Now();
-    rl::SeedRandomFromClock(); // a platform may seed again (a web page's ?seed=)
     rl::SetLogTitle(title);
 
     rl::Surface surface;
     core.platform = &rl::OpenPlatform(width, height, title, core.headless, &surface);
+    // Nothing before this draws a random number.
+    unsigned int seed = 0;
+    if (core.platform->FixedSeed(&seed))
+        rl::SeedRandom(seed);
+    else
+        rl::SeedRandomFromClock();
 
     rl::LogRendererInfo();
     if (!rl::StartRenderer(surface.framebuffer, surface.width, surface.height))

@@ -1,7 +1,8 @@
 // page.js - the intro's page: loads the module and the assets, starts the show on a
 // click (browsers start sound only after a gesture), scales the canvas to a whole
 // multiple of 720 x 480 (on a phone held upright, to its width), toggles full screen,
-// and says when the show has ended.
+// and says when the show has ended. Once served, a service worker (sw.js) keeps its
+// files, so that a later visit starts with no network.
 //
 // Query: ?seed=N runs the same seed as intro-capture --seed N. ?clock=manual is for
 // tests: the page's animation frames and clock then move only by intro.tick(ms).
@@ -18,6 +19,7 @@
   const panel = document.getElementById('panel');
   const message = document.getElementById('message');
   const startButton = document.getElementById('start');
+  const hint = document.getElementById('hint');
   const fullscreenButton = document.getElementById('fullscreen');
   let canvas = document.getElementById('canvas');
 
@@ -67,6 +69,12 @@
     } else console.log(line);
   }
 
+  // A browser call that failed; the page goes on.
+  function warn(what, error) {
+    print('WARNING: PAGE: ' + what + ': ' +
+          (error && error.name && error.message ? error.name + ': ' + error.message : String(error)));
+  }
+
   // ---- Size --------------------------------------------------------------------------
   // The canvas is placed in device pixels, so that each of its pixels is a whole square
   // of them: the largest whole multiple of 720 x 480 that fits, centred on a device
@@ -112,11 +120,36 @@
   watchRatio();
 
   // ---- Full screen -------------------------------------------------------------------
-  function toggleFullscreen() {
-    if (document.fullscreenElement) document.exitFullscreen();
-    else if (document.documentElement.requestFullscreen)
-      document.documentElement.requestFullscreen().catch(() => {});
+  // No button where the page cannot be made full screen (an iPhone's Safari). While the
+  // show runs, the button hides once the pointer has rested for a few seconds, so that
+  // it never stays over the picture.
+  const canFullscreen = !!(document.fullscreenEnabled && document.documentElement.requestFullscreen);
+  const BUTTON_REST_MS = 3000;
+  let buttonTimer = null;
+  function showFullscreenButton() {
+    clearTimeout(buttonTimer);
+    fullscreenButton.hidden = !canFullscreen || intro.state === 'failed';
+    if (intro.state === 'running')
+      buttonTimer = setTimeout(() => { fullscreenButton.hidden = true; }, BUTTON_REST_MS);
   }
+  for (const event of ['pointermove', 'pointerdown'])
+    window.addEventListener(event, showFullscreenButton, {passive: true});
+
+  function toggleFullscreen() {
+    if (!canFullscreen) return;
+    const leaving = !!document.fullscreenElement;
+    const what = leaving ? 'Could not leave full screen' : 'Could not enter full screen';
+    try {
+      const done = leaving ? document.exitFullscreen() : document.documentElement.requestFullscreen();
+      if (done && done.catch) done.catch((error) => warn(what, error));
+    } catch (error) {
+      warn(what, error);
+    }
+  }
+  function labelFullscreenButton() {
+    fullscreenButton.textContent = document.fullscreenElement ? 'Leave full screen' : 'Full screen';
+  }
+  document.addEventListener('fullscreenchange', labelFullscreenButton);
   fullscreenButton.addEventListener('click', () => {
     toggleFullscreen();
     fullscreenButton.blur();
@@ -129,9 +162,11 @@
       toggleFullscreen();
     }
   }, true);
+  showFullscreenButton();
 
   // ---- Panel -------------------------------------------------------------------------
   function showPanel(text, buttonLabel) {
+    hint.hidden = false;
     message.textContent = text;
     startButton.hidden = !buttonLabel;
     if (buttonLabel) startButton.textContent = buttonLabel;
@@ -139,12 +174,13 @@
     if (buttonLabel) startButton.focus();
   }
 
-  // No show can run: a plain message instead of an empty canvas.
+  // No show can run: its message alone instead of an empty canvas.
   function fail(text) {
     intro.state = 'failed';
     canvas.hidden = true;
     fullscreenButton.hidden = true;
     showPanel(text, null);
+    hint.hidden = true;
   }
 
   // ---- Loading -----------------------------------------------------------------------
@@ -218,7 +254,7 @@
   // that platform/web.cpp asks emscripten's GLFW for, so the module's own request gets
   // this context back. Null where the browser offers no WebGL 2.
   function createContext() {
-    return canvas.getContext('webgl2', {antialias: false, alpha: false, depth: true,
+    return canvas.getContext('webgl2', {antialias: false, alpha: false, depth: false,
                                         stencil: false});
   }
   const noWebGl2 = new Error('This intro needs WebGL 2, which this browser does not offer or ' +
@@ -253,6 +289,7 @@
     if (intro.state !== 'ready' || !intro.module) return;
     intro.state = 'running';
     panel.hidden = true;
+    showFullscreenButton();
     canvas.focus();
     intro.startedAt = performance.now();
     try {
@@ -267,6 +304,7 @@
     const ended = intro.module;
     intro.state = 'ended';
     intro.exitStatus = status;
+    showFullscreenButton();
     // The next show gets a canvas of its own: a WebGL context stays with its canvas.
     const fresh = canvas.cloneNode(false);
     canvas.replaceWith(fresh);
@@ -289,7 +327,11 @@
 
   // ---- Start-up ----------------------------------------------------------------------
   fitCanvas();
-  if (!loading) {
+  if (location.protocol === 'file:') {
+    fail('Opened as a file, the page cannot load its WebAssembly: serve its folder, e.g. ' +
+         'python3 -m http.server --bind 127.0.0.1 8000 there, and open http://127.0.0.1:8000/');
+    intro.ready = Promise.resolve(false);
+  } else if (!loading) {
     fail('This intro needs WebAssembly, which this browser does not offer.');
     intro.ready = Promise.resolve(false);
   } else {
@@ -304,6 +346,21 @@
       else fail('The intro could not be loaded: ' + (error && error.message ? error.message : error));
       return false;
     });
+  }
+
+  // The next visit starts from the service worker's copy where there is no network.
+  // intro.offlineReady resolves to true once that copy is made.
+  intro.offlineReady = Promise.resolve(false);
+  if (location.protocol !== 'file:' && 'serviceWorker' in navigator) {
+    try {
+      intro.offlineReady = navigator.serviceWorker.register('sw.js')
+        .then(() => navigator.serviceWorker.ready).then(() => true, (error) => {
+          warn('Could not keep the page for offline visits', error);
+          return false;
+        });
+    } catch (error) {
+      warn('Could not keep the page for offline visits', error);
+    }
   }
 
   // ---- Hooks for tests -----------------------------------------------------------------

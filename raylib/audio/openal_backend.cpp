@@ -15,6 +15,12 @@
 // Emscripten's OpenAL (over WebAudio) has no alext.h; its float format has OpenAL
 // Soft's value.
 #define AL_FORMAT_STEREO_FLOAT32 0x10011
+
+// From openal_web.js: the page's view of the WebAudio context, and its close.
+extern "C" {
+void rl_web_track_audio(void);
+void rl_web_close_audio(void);
+}
 #else
 #include <AL/alext.h>
 #endif
@@ -131,6 +137,9 @@ void CloseDevice()
     alcMakeContextCurrent(nullptr);
     if (openAlDevice.context) alcDestroyContext(openAlDevice.context);
     if (openAlDevice.device) alcCloseDevice(openAlDevice.device);
+#if defined(__EMSCRIPTEN__)
+    if (openAlDevice.device) rl_web_close_audio(); // emscripten leaves its WebAudio context open
+#endif
     openAlDevice.context = nullptr;
     openAlDevice.device = nullptr;
 }
@@ -167,6 +176,7 @@ class OpenAl final : public rl::AudioBackend {
                               unsigned(error));
         }
 #if defined(__EMSCRIPTEN__)
+        rl_web_track_audio();
         // Emscripten matches extension names case-sensitively, in this spelling.
         openAlDevice.floatFormat = alIsExtensionPresent("AL_EXT_float32") == AL_TRUE;
 #else

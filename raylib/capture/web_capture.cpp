@@ -4,9 +4,10 @@
 //
 // F12 encodes the frame as a PNG here and hands it to the page as
 // screenshotNNN.png. Ctrl+F12 starts and stops a recording of the canvas with its
-// sound through the browser's own MediaRecorder (platform/web.js), which the page
+// sound through the browser's own MediaRecorder (web_capture.js), which the page
 // downloads as screenrecNNN.webm; the frames never pass through the program, so the
-// recorder's frame calls take nothing.
+// recorder's frame calls take nothing. Where the browser cannot save or record,
+// web_capture.js says why in a WARNING line, and the show goes on.
 #include <cstdio>
 #include <vector>
 
@@ -16,7 +17,7 @@
 #include "raylib_tools.h"
 
 extern "C" {
-void rl_web_download(const char *name, const unsigned char *data, int size, const char *type);
+int rl_web_download(const char *name, const unsigned char *data, int size, const char *type);
 int rl_web_record_start(const char *name);
 void rl_web_record_stop(void);
 }
@@ -49,7 +50,7 @@ bool TakeScreenshot(const unsigned char *rgba, int width, int height)
     }
     char name[32];
     std::snprintf(name, sizeof name, "screenshot%03d.png", webCapture.screenshotNumber++);
-    rl_web_download(name, png.data(), int(png.size()), "image/png");
+    if (!rl_web_download(name, png.data(), int(png.size()), "image/png")) return false;
     TraceLog(LOG_INFO, "SYSTEM: [%s] Screenshot taken successfully", name);
     return true;
 }
@@ -58,10 +59,7 @@ bool StartGifRecording(int, int)
 {
     char name[32];
     std::snprintf(name, sizeof name, "screenrec%03d.webm", webCapture.recordingNumber);
-    if (!rl_web_record_start(name)) {
-        TraceLog(LOG_WARNING, "SYSTEM: Failed to start recording: the browser cannot record");
-        return false;
-    }
+    if (!rl_web_record_start(name)) return false;
     webCapture.recordingNumber++;
     webCapture.recording = true;
     TraceLog(LOG_INFO, "SYSTEM: [%s] Recording of the canvas started", name);

@@ -35,6 +35,9 @@ class Platform {
     virtual bool CloseRequested() = 0;
     // true when F12 was pressed since the last call; *withControl tells if Ctrl was held.
     virtual bool TakeF12(bool *withControl) = 0;
+    // true, with *seed, where the host asks for a fixed random seed (a web page's
+    // ?seed=N); core seeds with it in place of the clock.
+    virtual bool FixedSeed(unsigned int * /*seed*/) { return false; }
     // Where the host calls the frame loop at its own pace (a browser's animation
     // frames), the platform runs a frame only every `period` seconds (0: on every
     // call) and returns true; EndDrawing then never waits. Elsewhere false: the

@@ -14,14 +14,19 @@
 // the program exits with status 0, so the intro's at-exit release runs ("Window closed
 // successfully") outside any frame, and the page's Module.onExit learns of it.
 //
+// Crisp at any size. The renderer draws into an off-screen framebuffer of the
+// window's size, which stays the frame that F12 and the read-back take. Present
+// magnifies it with nearest sampling into the canvas's drawing buffer, which web.js
+// keeps at the size the canvas is shown at in device pixels: each pixel of the frame
+// becomes a block of whole device pixels, and no browser's smoothing (WebKit ignores
+// image-rendering on a WebGL canvas) gets a say.
+//
 // The page and its tests reach the platform through the exported rl_web_* functions
 // and the Module.rl* fields that web.js reads.
 #include "gfx/gl.h"
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 #include <emscripten/emscripten.h>
-
-#include <cstdlib>
 
 #include "common/common.h"
 #include "frame_pacing/frame_gate.h"
@@ -32,9 +37,8 @@
 extern "C" {
 double rl_web_seed(void);
 void rl_web_install_gate(void);
-void rl_web_track_audio(void);
+int rl_web_fit_drawing_buffer(void);
 void rl_web_shown(int frame);
-void rl_web_close_audio(void);
 }
 
 namespace rl {
@@ -42,7 +46,10 @@ namespace {
 
 struct WebState {
     FrameGate gate;
-    int framesShown = 0; // frames presented
+    int framesShown = 0;         // frames presented
+    int width = 0, height = 0;   // the frame's size
+    GLuint frame = 0;            // the off-screen framebuffer the renderer draws into
+    GLuint color = 0, depth = 0; // its renderbuffers
 } web;
 
 void OnGlfwError(int code, const char *description)
@@ -50,10 +57,53 @@ void OnGlfwError(int code, const char *description)
     TraceLog(LOG_WARNING, "GLFW: Error: %d Description: %s", code, description);
 }
 
-// Registered before the sound device opens, so it runs after the device has closed.
-void CloseAudioAtExit()
+// The frame's framebuffer (RGBA8 colour + depth), as the headless desktop has it.
+bool MakeFrameBuffer(int width, int height)
 {
-    rl_web_close_audio();
+    glGenFramebuffers(1, &web.frame);
+    glGenRenderbuffers(1, &web.color);
+    glGenRenderbuffers(1, &web.depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, web.color);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, web.depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, web.frame);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, web.color);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, web.depth);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    web.width = width;
+    web.height = height;
+    return complete;
+}
+
+void DeleteFrameBuffer()
+{
+    if (web.frame) glDeleteFramebuffers(1, &web.frame);
+    if (web.color) glDeleteRenderbuffers(1, &web.color);
+    if (web.depth) glDeleteRenderbuffers(1, &web.depth);
+    web.frame = web.color = web.depth = 0;
+}
+
+// The frame, magnified by nearest sampling onto the whole drawing buffer. The
+// renderer's bindings and scissor are left as they were.
+void ShowFrame()
+{
+    const int size = rl_web_fit_drawing_buffer();
+    const int width = size >> 16, height = size & 0xffff;
+    GLint read = 0, draw = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
+    const bool scissor = glIsEnabled(GL_SCISSOR_TEST);
+    if (scissor) glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, web.frame);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, web.width, web.height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(read));
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(draw));
+    if (scissor) glEnable(GL_SCISSOR_TEST);
 }
 
 void ExitAfterPass(void *)
@@ -74,30 +124,25 @@ class WebPlatform final : public Platform {
         glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
         glfwWindowHint(GLFW_SAMPLES, 0);    // no multisampling: the same edges as the desktop
         glfwWindowHint(GLFW_ALPHA_BITS, 0); // an opaque canvas: the page never shows through
-        glfwWindowHint(GLFW_DEPTH_BITS, 24);
+        glfwWindowHint(GLFW_DEPTH_BITS, 0); // the canvas only shows the frame: no depth
         window = glfwCreateWindow(width, height, title, nullptr, nullptr);
         if (!window)
             ExitWithError("GLFW: Failed to create the window: the browser offers no WebGL 2");
         TraceLog(LOG_INFO, "    > Render size:  %i x %i", width, height);
         glfwMakeContextCurrent(window);
         keys.Attach(window);
-
-        // ?seed=N on the page: the same seed as intro-capture --seed N, which seeds
-        // right after start-up; nothing before that draws a random number.
-        const double seed = rl_web_seed();
-        if (seed >= 0) SetRandomSeed(static_cast<unsigned int>(seed));
+        if (!MakeFrameBuffer(width, height))
+            ExitWithError("GL: The frame's framebuffer (%i x %i) is incomplete", width, height);
 
         web.framesShown = 0;
         rl_web_install_gate();
-        static bool exitHookSet = false;
-        if (!exitHookSet) std::atexit(CloseAudioAtExit);
-        exitHookSet = true;
-        *surface = Surface{0, width, height};
+        *surface = Surface{web.frame, width, height};
         return true;
     }
 
     void Close() override
     {
+        DeleteFrameBuffer();
         if (window) glfwDestroyWindow(window);
         window = nullptr;
         glfwTerminate();
@@ -106,8 +151,8 @@ class WebPlatform final : public Platform {
     // The browser shows the canvas once the pass returns; the page hears of the frame.
     void Present() override
     {
+        ShowFrame();
         web.framesShown++;
-        if (web.framesShown == 1) rl_web_track_audio(); // the sound device is open by now
         rl_web_shown(web.framesShown);
     }
 
@@ -125,6 +170,15 @@ class WebPlatform final : public Platform {
     bool CloseRequested() override { return !window || glfwWindowShouldClose(window); }
 
     bool TakeF12(bool *withControl) override { return keys.TakeF12(withControl); }
+
+    // ?seed=N on the page: the same seed as intro-capture --seed N.
+    bool FixedSeed(unsigned int *seed) override
+    {
+        const double fixed = rl_web_seed();
+        if (fixed < 0) return false;
+        *seed = static_cast<unsigned int>(fixed);
+        return true;
+    }
 
     bool PaceFrames(double period) override
     {

@@ -1,13 +1,16 @@
 // bench.js - figures of the web build in headless Chromium with SwiftShader WebGL 2
 // (not a test: it prints numbers). Run after scripts/web.sh --build-only:
 //   node tests/web/bench.js [frames]          (default 600)
+//   node tests/web/bench.js --scale N [frames] (the uncapped figure with the picture at Nx)
 //   node tests/web/bench.js --screenshot FILE (the page with the show at frame 300)
 'use strict';
 
 const h = require('./lib/harness');
 
-async function uncapped(browser, base, frames) {
-  const {page} = await h.openPage(browser, base + '?seed=1&clock=manual');
+async function uncapped(browser, base, frames, scale = 1) {
+  // A window with room for Nx and not (N+1)x.
+  const viewport = {width: 720 * scale + 60, height: 480 * scale + 40};
+  const {page} = await h.openPage(browser, base + '?seed=1&clock=manual', viewport);
   await page.evaluate(() => window.intro.ready);
   return page.evaluate((count) => {
     intro.start();
@@ -55,10 +58,13 @@ async function main() {
       console.log('screenshot: ' + args[1]);
       return;
     }
-    const frames = Number(args[0] || 600);
-    const u = await uncapped(browser.browser, server.base, frames);
-    console.log(`uncapped: ${u.fps.toFixed(1)} frames/s over ${frames} frames ` +
+    const scaled = args[0] === '--scale';
+    const scale = scaled ? Number(args[1]) : 1;
+    const frames = Number((scaled ? args[2] : args[0]) || 600);
+    const u = await uncapped(browser.browser, server.base, frames, scale);
+    console.log(`uncapped at ${scale}x: ${u.fps.toFixed(1)} frames/s over ${frames} frames ` +
                 `(p50 ${u.p50.toFixed(2)} ms, p99 ${u.p99.toFixed(2)} ms, each frame waited for)`);
+    if (scaled) return;
     const runs = [];
     for (let i = 0; i < 5; i++) runs.push(await startup(browser.browser, server.base));
     const ready = h.median(runs.map((r) => r.ready));

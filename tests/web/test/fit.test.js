@@ -1,7 +1,8 @@
 // fit.test.js - where the canvas sits once the show runs: a desktop at 1920 x 1080 and a
 // phone held upright, after the start, after a resize (the phone turned) and, on the
 // desktop, through full screen and back. Boxes are in device pixels: left, top,
-// width, height.
+// width, height. Once the show runs, the canvas's drawing buffer is its box's size:
+// the frame is magnified into it, not left to the browser's scaling.
 'use strict';
 
 const assert = require('node:assert/strict');
@@ -49,9 +50,15 @@ function canvasBox(page) {
   });
 }
 
-async function expectBox(page, box, when) {
+// Before the start the buffer is the page's 720 x 480; once frames are shown, the box.
+async function expectBox(page, box, when, running = true) {
+  if (running) {
+    // The buffer follows the box on the next frame shown.
+    const shown = await page.evaluate(() => intro.frames);
+    await h.waitFor(page, (n) => intro.frames > n + 1, 10000, 'two more frames', shown);
+  }
   assert.deepEqual(await canvasBox(page),
-                   {box, buffer: [720, 480], rendering: 'pixelated'}, when);
+                   {box, buffer: running ? box.slice(2) : [720, 480], rendering: 'pixelated'}, when);
 }
 
 for (const engine of h.engines()) describe(`the canvas fits the window after the start (${engine})`, () => {
@@ -71,7 +78,7 @@ for (const engine of h.engines()) describe(`the canvas fits the window after the
       const {page, log} = await h.openPage(browser.browser, server.base, c.viewport);
       try {
         assert.equal(await page.evaluate(() => window.intro.ready), true);
-        await expectBox(page, c.box, 'before the start');
+        await expectBox(page, c.box, 'before the start', false);
         if (c.tap) await page.tap('#start');
         else await page.click('#start');
         await h.waitFor(page, () => intro.frames > 3, 10000, 'frames of the show');
