@@ -201,6 +201,29 @@ function warnings(lines) {
   return lines.filter((line) => line.startsWith('WARNING:'));
 }
 
+// Takes the options that every bench offers out of args (an argv array, changed in
+// place): --engine chromium|firefox|webkit (default chromium) and --window WxH, the
+// page's size in CSS pixels (default 1280x800, where the picture is shown at 1x;
+// 1920x1080 shows it at 2x).
+function benchOptions(args) {
+  const options = {engine: 'chromium', viewport: {width: 1280, height: 800}};
+  for (let i = 0; i < args.length;) {
+    if (args[i] === '--engine' && ENGINES.includes(args[i + 1])) {
+      options.engine = args[i + 1];
+    } else if (args[i] === '--window' && /^\d+x\d+$/.test(args[i + 1] || '')) {
+      const [width, height] = args[i + 1].split('x').map(Number);
+      options.viewport = {width, height};
+    } else if (args[i] === '--engine' || args[i] === '--window') {
+      throw new Error(`${args[i]}: takes ${args[i] === '--engine' ? ENGINES.join('|') : 'WxH'}`);
+    } else {
+      i++;
+      continue;
+    }
+    args.splice(i, 2);
+  }
+  return options;
+}
+
 // The middle value; for an even count, the mean of the two middle ones.
 function median(values) {
   const sorted = [...values].sort((a, b) => a - b);
@@ -219,4 +242,4 @@ async function waitFor(page, test, ms, what, arg) {
 }
 
 module.exports = {ROOT, SITE, CHROMIUM, FIREFOX, CAPTURE, engines, noSound, noEmulation, startServer,
-                  launchBrowser, openPage, runCapture, tempDir, warnings, waitFor, median};
+                  launchBrowser, openPage, runCapture, tempDir, warnings, waitFor, median, benchOptions};

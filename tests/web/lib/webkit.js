@@ -130,8 +130,10 @@ class Page {
     return this.session.command('GET', '/title');
   }
 
+  // Leaves the address, and the listeners with it, for the next page.
   async close() {
     await this.session.command('POST', '/url', {url: 'about:blank'});
+    this.listeners = {console: [], pageerror: []};
   }
 }
 

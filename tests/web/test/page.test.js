@@ -193,7 +193,8 @@ for (const engine of h.engines()) describe(`the canvas size (${engine})`, () => 
                      [600, 500, 600, 400]];
       for (const [width, height, expectedWidth, expectedHeight] of cases) {
         await page.setViewport({width, height});
-        await h.waitFor(page, (w) => document.getElementById('canvas').clientWidth === w, 2000,
+        // A window of 2200 x 1500 on a busy machine has taken WebKit over 2 s.
+        await h.waitFor(page, (w) => document.getElementById('canvas').clientWidth === w, 10000,
                         `the canvas at ${width} x ${height}`, expectedWidth);
         const size = await page.$eval('#canvas', (c) => [c.clientWidth, c.clientHeight,
                                                           getComputedStyle(c).imageRendering]);
