@@ -15,10 +15,9 @@ const h = require('./lib/harness');
 const WINDOWS = {2: {width: 1920, height: 1080}, 3: {width: 2400, height: 1600}};
 
 function parseArgs(argv) {
-  const options = {engine: 'chromium', scale: 2};
+  const options = {engine: h.benchOptions(argv).engine, scale: 2};
   for (let i = 0; i < argv.length; i++) {
-    if (argv[i] === '--engine') options.engine = argv[++i];
-    else if (argv[i] === '--scale') options.scale = Number(argv[++i]);
+    if (argv[i] === '--scale') options.scale = Number(argv[++i]);
     else throw new Error(`unknown argument '${argv[i]}'`);
   }
   if (!WINDOWS[options.scale]) throw new Error('--scale takes 2 or 3');
