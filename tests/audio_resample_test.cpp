@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "raylib_tools.h"
+#include "resample/resample.h"
 
 namespace {
 

@@ -8,8 +8,8 @@ add_library(recording_raylib STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/support/recording_layer.cpp
 )
 target_include_directories(recording_raylib PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/support)
-target_link_libraries(recording_raylib PRIVATE intro_warnings)
-target_link_libraries(recording_raylib PUBLIC raylib m)
+target_link_libraries(recording_raylib PRIVATE intro_flags)
+target_link_libraries(recording_raylib PUBLIC raylib unit::random m)
 
 intro_test(scene_test
   SOURCES

@@ -7,14 +7,14 @@ set(INTRO_WINDOWS_BUILD_DIR ${PROJECT_SOURCE_DIR}/build-windows CACHE PATH
   "The Windows build that the tests labelled windows run")
 
 add_library(windows_support STATIC ${CMAKE_CURRENT_SOURCE_DIR}/windows_support.cpp)
-target_link_libraries(windows_support PRIVATE intro_warnings)
+target_link_libraries(windows_support PRIVATE intro_flags)
 target_compile_definitions(windows_support PRIVATE
   INTRO_WINDOWS_BUILD_DIR="${INTRO_WINDOWS_BUILD_DIR}")
 target_link_libraries(windows_support PUBLIC test_support)
 
 intro_test(windows_process_test
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/windows_process_test.cpp
-  LIBS windows_support raylib
+  LIBS windows_support raylib unit::ogg_decode
   TIMEOUT 900)
 add_dependencies(windows_process_test intro)
 

@@ -15,6 +15,7 @@
 
 #include "deadline.h"
 #include "intro_checks.h"
+#include "ogg_decode/ogg_decode.h"
 #include "process.h"
 #include "raylib_tools.h"
 #include "test_support.h"

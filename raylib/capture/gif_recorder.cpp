@@ -10,8 +10,8 @@
 // the rounding error carried from frame to frame) and a slower loop records every
 // frame. Delays below 2 cs are avoided on purpose: many GIF viewers slow those down.
 //
-// Frames are encoded by gif_encoder.cpp. The file is written under a temporary name in
-// the working directory (atomic_file.cpp) and moved to the first free screenrecNNN.gif
+// Frames are encoded by the GIF encoder unit. The file is written under a temporary name in
+// the working directory (the atomic-file unit) and moved to the first free screenrecNNN.gif
 // when it is complete, so it is never seen half-written.
 // A recording ends by itself after 60 s or 128 MiB.
 #include <atomic>
@@ -26,9 +26,10 @@
 #include <string>
 #include <thread>
 
-#include "capture/atomic_file.h"
+#include "atomic_file/atomic_file.h"
 #include "capture/capture.h"
-#include "capture/gif_encoder.h"
+#include "gif_encoder/gif_encoder.h"
+#include "raylib_tools.h"
 
 namespace rl {
 namespace {

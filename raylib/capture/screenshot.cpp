@@ -5,8 +5,9 @@
 
 #include <stb_image_write.h>
 
-#include "capture/atomic_file.h"
+#include "atomic_file/atomic_file.h"
 #include "capture/capture.h"
+#include "raylib_tools.h"
 
 #include "raylib.h"
 

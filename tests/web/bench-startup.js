@@ -5,7 +5,7 @@
 // Chromium (WebKit: a fresh load in its one window), so that the sites share the
 // machine's load alike.
 //   node tests/web/bench-startup.js [--engine E] [--window WxH] [--runs N] [--log] SITE...
-//                                          (default: build-web/, 7 runs)
+//                                          (default: build-web/site/, 7 runs)
 // --log prints, for the last run of each site, every console line with its time.
 'use strict';
 
