@@ -58,6 +58,7 @@ void InitWindow(int width, int height, const char *title)
     TraceLog(LOG_INFO, "Initializing raylib %s", RAYLIB_VERSION);
     core.startTime = Now();
     rl::SeedRandomFromClock(); // a platform may seed again (a web page's ?seed=)
+    rl::SetLogTitle(title);
 
     rl::Surface surface;
     core.platform = &rl::OpenPlatform(width, height, title, core.headless, &surface);

@@ -105,6 +105,12 @@ int MoveFile(const char *from, const char *to, bool replace)
 }
 #endif
 
+std::string WorkingFolder()
+{
+    char path[PATH_MAX];
+    return getcwd(path, sizeof path) ? std::string(path) : std::string("the working folder");
+}
+
 int FirstFreeNumber(const char *prefix, const char *ext, int first)
 {
     for (int number = first; number < kMaxNumber; number++) {

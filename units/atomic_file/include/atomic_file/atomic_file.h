@@ -19,6 +19,10 @@ int WriteAll(int fd, const void *data, size_t size);
 // 0, or an errno value.
 int MoveFile(const char *from, const char *to, bool replace);
 
+// The working directory's full path, for the warnings about files written there; "the
+// working folder" when it has none (it was removed).
+std::string WorkingFolder();
+
 // The first number from `first` up whose name prefixNNNext (at least three digits)
 // does not exist yet.
 int FirstFreeNumber(const char *prefix, const char *ext, int first);

@@ -11,6 +11,9 @@ namespace rl {
 // does; written as its own call so that call sites read as the end they are.
 [[noreturn]] void ExitWithError(const char *format, ...) __attribute__((format(printf, 1, 2)));
 
+// The program's title (the window's), which a Windows error box carries.
+void SetLogTitle(const char *title);
+
 } // namespace rl
 
 #endif
