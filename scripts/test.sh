@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test under a private X server:
-# first the normal build, then the web page in headless Chromium, then the Windows
+# first the normal build, then the web page in three browsers, then the Windows
 # build under Wine, then the release files as their users get them (the package
 # installed and removed), then the same tests built with AddressSanitizer and
 # UndefinedBehaviorSanitizer (LeakSanitizer on), then each fuzz target for a bounded
@@ -56,8 +56,8 @@ pass_took "the normal pass (build and tests)"
 
 # ---- The web page in a real browser ----------------------------------------------------
 # Builds the page into build-web/site/ with emscripten and drives it in headless
-# Chromium and in Firefox ESR (headed, under Xvfb) against the intro-capture of the
-# build above (tests/web/run.sh).
+# Chromium, and in Firefox ESR and WebKitGTK's MiniBrowser (headed, under Xvfb),
+# against the intro-capture of the build above (tests/web/run.sh).
 bash tests/web/run.sh
 pass_took "the browser pass"
 

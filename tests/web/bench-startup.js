@@ -2,8 +2,10 @@
 // the show started as soon as the start button appears (not a test: it prints numbers).
 // Each site folder gets a server of its own; after one uncounted run each, the runs
 // alternate between the sites, each in a fresh browser context of one headless
-// Chromium, so that the sites share the machine's load alike.
-//   node tests/web/bench-startup.js [--runs N] [--log] SITE...   (default: build-web/site/, 7 runs)
+// Chromium (WebKit: a fresh load in its one window), so that the sites share the
+// machine's load alike.
+//   node tests/web/bench-startup.js [--engine E] [--window WxH] [--runs N] [--log] SITE...
+//                                          (default: build-web/site/, 7 runs)
 // --log prints, for the last run of each site, every console line with its time.
 'use strict';
 
@@ -38,12 +40,11 @@ function watchPage() {
 }
 
 // One run: milliseconds since navigation start at each step.
-async function run(browser, base) {
-  const context = await browser.createBrowserContext();
+async function run(browser, base, viewport) {
+  const context = browser.createBrowserContext ? await browser.createBrowserContext() : null;
   try {
-    const page = await context.newPage();
-    await page.setViewport({width: 1280, height: 800});
-    await page.evaluateOnNewDocument(watchPage);
+    const page = await (context || browser).newPage();
+    await page.setViewport(viewport);
     await page.goto(base, {waitUntil: 'domcontentloaded'});
     await h.waitFor(page, () => window.intro && intro.firstFrameMs !== null, 20000,
                     'the first frame');
@@ -58,12 +59,12 @@ async function run(browser, base) {
       };
     });
   } finally {
-    await context.close();
+    await context?.close();
   }
 }
 
 function parseArgs(argv) {
-  const options = {runs: 7, log: false, sites: []};
+  const options = {runs: 7, log: false, sites: [], ...h.benchOptions(argv)};
   for (let i = 0; i < argv.length; i++) {
     if (argv[i] === '--runs') options.runs = Number(argv[++i]);
     else if (argv[i] === '--log') options.log = true;
@@ -77,15 +78,15 @@ function parseArgs(argv) {
 async function main() {
   const options = parseArgs(process.argv.slice(2));
   const servers = [];
-  for (const site of options.sites) servers.push(await h.startServer({}, site));
-  const browser = await h.launchBrowser('chromium', {autoplay: true});
+  for (const site of options.sites) servers.push(await h.startServer({}, site, [`(${watchPage})();`]));
+  const browser = await h.launchBrowser(options.engine, {autoplay: true});
   const results = options.sites.map(() => []);
   try {
     // A first run of each, not counted: the browser's own first start-up is slower.
-    for (const server of servers) await run(browser.browser, server.base);
+    for (const server of servers) await run(browser.browser, server.base, options.viewport);
     for (let i = 0; i < options.runs; i++) {
       for (let s = 0; s < options.sites.length; s++)
-        results[s].push(await run(browser.browser, servers[s].base));
+        results[s].push(await run(browser.browser, servers[s].base, options.viewport));
     }
   } finally {
     await browser.close();
@@ -93,7 +94,8 @@ async function main() {
   }
 
   const load = os.loadavg().map((v) => v.toFixed(2)).join(' ');
-  console.log(`navigation to the first frame, start clicked as soon as it shows; ` +
+  console.log(`${options.engine} at ${options.viewport.width} x ${options.viewport.height}: ` +
+              `navigation to the first frame, start clicked as soon as it shows; ` +
               `median of ${options.runs} alternating runs; load average ${load}`);
   const firsts = results.map((runs) => h.median(runs.map((r) => r.first)));
   options.sites.forEach((site, s) => {

@@ -1,15 +1,14 @@
-// bench.js - figures of the web build in headless Chromium with SwiftShader WebGL 2
-// (not a test: it prints numbers). Run after scripts/web.sh --build-only:
-//   node tests/web/bench.js [frames]          (default 600)
-//   node tests/web/bench.js --scale N [frames] (the uncapped figure with the picture at Nx)
-//   node tests/web/bench.js --screenshot FILE (the page with the show at frame 300)
+// bench.js - figures of the web build in a browser, headless Chromium with SwiftShader
+// WebGL 2 unless --engine says otherwise (not a test: it prints numbers). Run after
+// scripts/web.sh --build-only (Firefox and WebKit under scripts/with-xvfb.sh):
+//   node tests/web/bench.js [--engine E] [--window WxH] [frames]   (default 600)
+//   node tests/web/bench.js [--engine E] [--window WxH] --screenshot FILE
+//                                        (the page with the show at frame 300)
 'use strict';
 
 const h = require('./lib/harness');
 
-async function uncapped(browser, base, frames, scale = 1) {
-  // A window with room for Nx and not (N+1)x.
-  const viewport = {width: 720 * scale + 60, height: 480 * scale + 40};
+async function uncapped(browser, base, frames, viewport) {
   const {page} = await h.openPage(browser, base + '?seed=1&clock=manual', viewport);
   await page.evaluate(() => window.intro.ready);
   return page.evaluate((count) => {
@@ -33,8 +32,8 @@ async function uncapped(browser, base, frames, scale = 1) {
 }
 
 // Page load (navigation start) to ready, and the click to the first frame shown.
-async function startup(browser, base) {
-  const {page} = await h.openPage(browser, base);
+async function startup(browser, base, viewport) {
+  const {page} = await h.openPage(browser, base, viewport);
   await page.evaluate(() => window.intro.ready);
   await page.click('#start');
   await h.waitFor(page, () => intro.firstFrameMs !== null, 10000, 'the first frame');
@@ -46,11 +45,12 @@ async function startup(browser, base) {
 
 async function main() {
   const args = process.argv.slice(2);
+  const {engine, viewport} = h.benchOptions(args);
   const server = await h.startServer();
-  const browser = await h.launchBrowser('chromium', {autoplay: true});
+  const browser = await h.launchBrowser(engine, {autoplay: true});
   try {
     if (args[0] === '--screenshot') {
-      const {page} = await h.openPage(browser.browser, server.base + '?seed=1&clock=manual');
+      const {page} = await h.openPage(browser.browser, server.base + '?seed=1&clock=manual', viewport);
       await page.evaluate(() => window.intro.ready);
       await page.evaluate(() => { intro.start(); for (let i = 0; i < 300; i++) intro.tick(1000 / 60); });
       await new Promise((resolve) => setTimeout(resolve, 200)); // let the browser show it
@@ -58,15 +58,13 @@ async function main() {
       console.log('screenshot: ' + args[1]);
       return;
     }
-    const scaled = args[0] === '--scale';
-    const scale = scaled ? Number(args[1]) : 1;
-    const frames = Number((scaled ? args[2] : args[0]) || 600);
-    const u = await uncapped(browser.browser, server.base, frames, scale);
-    console.log(`uncapped at ${scale}x: ${u.fps.toFixed(1)} frames/s over ${frames} frames ` +
+    const frames = Number(args[0] || 600);
+    const u = await uncapped(browser.browser, server.base, frames, viewport);
+    console.log(`${engine} at ${viewport.width} x ${viewport.height}`);
+    console.log(`uncapped: ${u.fps.toFixed(1)} frames/s over ${frames} frames ` +
                 `(p50 ${u.p50.toFixed(2)} ms, p99 ${u.p99.toFixed(2)} ms, each frame waited for)`);
-    if (scaled) return;
     const runs = [];
-    for (let i = 0; i < 5; i++) runs.push(await startup(browser.browser, server.base));
+    for (let i = 0; i < 5; i++) runs.push(await startup(browser.browser, server.base, viewport));
     const ready = h.median(runs.map((r) => r.ready));
     const first = h.median(runs.map((r) => r.first - r.click));
     console.log(`page load to ready (module compiled, assets fetched): ${ready.toFixed(0)} ms ` +

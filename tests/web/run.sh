@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The browser tests: builds the web page (build-web/site/) and the desktop
 # intro-capture if they are missing or stale, installs puppeteer-core from the lock file,
-# and runs every test in tests/web/test/ with node's test runner, in headless
-# Chromium and in Firefox ESR, which runs headed on a private Xvfb display.
-# Everything is served from 127.0.0.1 by the tests themselves.
-#   bash tests/web/run.sh
-#   BROWSERS=chromium bash tests/web/run.sh     (or firefox: one browser only)
+# and runs every test in tests/web/test/ (or the files given, relative to tests/web/)
+# with node's test runner, in headless Chromium, and in Firefox ESR and WebKitGTK's
+# MiniBrowser, which run headed on a private Xvfb display. Everything is served from
+# 127.0.0.1 by the tests themselves.
+#   bash tests/web/run.sh [test/FILE.test.js...]
+#   BROWSERS=webkit bash tests/web/run.sh       (or chromium,firefox: those browsers only)
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
@@ -27,6 +28,7 @@ export INTRO_CAPTURE="${INTRO_CAPTURE:-$root/$build/intro-capture}"
 
 cd "$here"
 # puppeteer-core downloads no browser; the tests use Debian's /usr/bin/chromium and
-# /usr/bin/firefox-esr.
+# /usr/bin/firefox-esr, and WebKit runs through /usr/bin/WebKitWebDriver.
 [ -d node_modules/puppeteer-core ] || npm ci --no-audit --no-fund --loglevel=error
-exec bash "$root/scripts/with-xvfb.sh" node --test --test-concurrency=1 test/
+[ $# -gt 0 ] || set -- test/
+exec bash "$root/scripts/with-xvfb.sh" node --test --test-concurrency=1 "$@"

@@ -1,7 +1,9 @@
 // harness.js - what every browser test needs: a static server for build-web/site/ on
-// 127.0.0.1 (with files replaced or removed per test), and the browsers, driven
-// through puppeteer-core: headless Chromium with software WebGL 2, and Firefox ESR
-// headed on the X display (headless Firefox refuses WebGL on llvmpipe).
+// 127.0.0.1 (with files replaced or removed per test), and the browsers: headless
+// Chromium with software WebGL 2 and Firefox ESR headed on the X display (headless
+// Firefox refuses WebGL on llvmpipe), both driven through puppeteer-core, and
+// WebKitGTK's MiniBrowser on the X display through WebDriver (webkit.js), behind the
+// same page methods.
 'use strict';
 
 const fs = require('node:fs');
@@ -9,6 +11,7 @@ const http = require('node:http');
 const os = require('node:os');
 const path = require('node:path');
 const puppeteer = require('puppeteer-core');
+const webkit = require('./webkit');
 
 const {outputAsync} = require('../../lib/process.js');
 
@@ -16,7 +19,7 @@ const ROOT = path.resolve(__dirname, '../../..');
 const SITE = process.env.SITE_DIR || path.join(ROOT, 'build-web/site');
 const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
 const FIREFOX = process.env.FIREFOX || '/usr/bin/firefox-esr';
-const ENGINES = ['chromium', 'firefox'];
+const ENGINES = ['chromium', 'firefox', 'webkit'];
 
 const TYPES = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
@@ -24,14 +27,41 @@ const TYPES = {
   '.fs': 'text/plain',
 };
 
+// Put first in <head> of every page served: records the console on the page as
+// {kind, text} in window.__testLog, for a driver that brings no console events
+// (webkit.js takes the lines). It records only; the console works as before.
+const CONSOLE_RECORDER = `(() => {
+  const log = window.__testLog = [];
+  for (const name of ['log', 'info', 'warn', 'error', 'debug']) {
+    const original = console[name];
+    console[name] = function (...args) {
+      log.push({kind: 'console', text: args.map(String).join(' ')});
+      return original.apply(this, args);
+    };
+  }
+  addEventListener('error', (event) => log.push({kind: 'pageerror', text: event.message}));
+  addEventListener('unhandledrejection', (event) =>
+    log.push({kind: 'pageerror', text: String(event.reason && event.reason.message || event.reason)}));
+})();`;
+
+// An HTML page with scripts put first in its <head>.
+function withHeadScripts(html, scripts) {
+  const tags = scripts.map((source) => `<script>${source}</script>`).join('');
+  return Buffer.from(String(html).replace(/<head>/i, (head) => head + tags));
+}
+
 // Serves site (SITE unless given); overrides maps a path such as '/gfx/actors.png' to
-// a Buffer to serve instead, or to null for a 404.
-async function startServer(overrides = {}, site = SITE) {
+// a Buffer to serve instead, or to null for a 404. Every HTML page gets the console
+// recorder and then the sources in head (strings of script, run before the page's
+// own scripts in every engine).
+async function startServer(overrides = {}, site = SITE, head = []) {
+  const scripts = [CONSOLE_RECORDER, ...head];
   const server = http.createServer((request, response) => {
     const url = new URL(request.url, 'http://127.0.0.1');
     let name = decodeURIComponent(url.pathname);
     if (name.endsWith('/')) name += 'index.html';
     const send = (status, body, type) => {
+      if (status === 200 && type.startsWith('text/html')) body = withHeadScripts(body, scripts);
       response.writeHead(status, {'Content-Type': type, 'Cache-Control': 'no-store'});
       response.end(body);
     };
@@ -75,11 +105,23 @@ function noSound(engine) {
   return engine === 'firefox' ? 'Firefox: no sound device here, its AudioContext stays suspended' : null;
 }
 
+// Why the engine cannot run a page with a device scale, a phone's screen or touch;
+// null where it can.
+function noEmulation(engine) {
+  if (engine === 'firefox') return 'Firefox: WebDriver BiDi emulates no touch screen';
+  if (engine === 'webkit') return 'WebKit: WebDriver emulates no device scale or touch screen';
+  return null;
+}
+
 // Chromium headless with WebGL 2 in software (SwiftShader through ANGLE); Firefox
-// headed on $DISPLAY, where WebGL 2 runs on Mesa's llvmpipe. Each gets a profile of
-// its own. webgl2: false turns WebGL 2 off; autoplay: true lets sound start without
-// a click.
+// headed on $DISPLAY, where WebGL 2 runs on Mesa's llvmpipe, and so does WebKit's
+// (webkit.js). Chromium and Firefox get a profile of their own. webgl2: false turns
+// WebGL 2 off; autoplay: true lets sound start without a click.
 async function launchBrowser(engine = 'chromium', {webgl2 = true, autoplay = false} = {}) {
+  if (engine === 'webkit') {
+    const browser = await webkit.launch({webgl2, autoplay});
+    return {browser, engine, close: browser.close};
+  }
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), `intro-${engine}-`));
   let browser;
   if (engine === 'chromium') {
@@ -155,6 +197,29 @@ function warnings(lines) {
   return lines.filter((line) => line.startsWith('WARNING:'));
 }
 
+// Takes the options that every bench offers out of args (an argv array, changed in
+// place): --engine chromium|firefox|webkit (default chromium) and --window WxH, the
+// page's size in CSS pixels (default 1280x800, where the picture is shown at 1x;
+// 1920x1080 shows it at 2x).
+function benchOptions(args) {
+  const options = {engine: 'chromium', viewport: {width: 1280, height: 800}};
+  for (let i = 0; i < args.length;) {
+    if (args[i] === '--engine' && ENGINES.includes(args[i + 1])) {
+      options.engine = args[i + 1];
+    } else if (args[i] === '--window' && /^\d+x\d+$/.test(args[i + 1] || '')) {
+      const [width, height] = args[i + 1].split('x').map(Number);
+      options.viewport = {width, height};
+    } else if (args[i] === '--engine' || args[i] === '--window') {
+      throw new Error(`${args[i]}: takes ${args[i] === '--engine' ? ENGINES.join('|') : 'WxH'}`);
+    } else {
+      i++;
+      continue;
+    }
+    args.splice(i, 2);
+  }
+  return options;
+}
+
 // The middle value; for an even count, the mean of the two middle ones.
 function median(values) {
   const sorted = [...values].sort((a, b) => a - b);
@@ -172,5 +237,5 @@ async function waitFor(page, test, ms, what, arg) {
   }
 }
 
-module.exports = {ROOT, SITE, CHROMIUM, FIREFOX, CAPTURE, engines, noSound, startServer,
-                  launchBrowser, openPage, runCapture, tempDir, warnings, waitFor, median};
+module.exports = {ROOT, SITE, CHROMIUM, FIREFOX, CAPTURE, engines, noSound, noEmulation, startServer,
+                  launchBrowser, openPage, runCapture, tempDir, warnings, waitFor, median, benchOptions};

@@ -23,7 +23,7 @@ const cases = [
     // 1x would be 720 of the phone's 1170 device pixels; the picture fills the width.
     name: 'a 390 x 844 phone at 3 device pixels fills its width, and shows 2x turned',
     viewport: {width: 390, height: 844, ...PHONE},
-    tap: true, // Firefox over WebDriver BiDi emulates no touch screen
+    tap: true, // a phone's touch screen and device scale: not every engine emulates them
     box: [0, 876, 1170, 780],
     resized: {viewport: {width: 844, height: 390, ...PHONE}, box: [546, 105, 1440, 960]},
   },
@@ -73,7 +73,7 @@ for (const engine of h.engines()) describe(`the canvas fits the window after the
   });
 
   for (const c of cases) {
-    const skip = c.tap && engine === 'firefox' ? 'Firefox: WebDriver BiDi emulates no touch screen' : false;
+    const skip = (c.tap && h.noEmulation(engine)) || false;
     it(c.name, {skip}, async () => {
       const {page, log} = await h.openPage(browser.browser, server.base, c.viewport);
       try {

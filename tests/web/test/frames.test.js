@@ -12,6 +12,10 @@
 // everywhere else (tiles, bars, scroller) the frames must be identical. Frames 1 and
 // 90 have no such figure in sight and must be identical throughout. Firefox's WebGL
 // runs on Mesa's llvmpipe here, as the desktop does, so all its frames are identical.
+// WebKit's WebGL runs on llvmpipe too, but rounds some texture x colour products that
+// lie just above a half down where llvmpipe rounds them up (246 x 127/255 = 122.52
+// gives 122, not 123): in frame 600, 532 scroller pixels have one channel one step
+// below the desktop's. There alone, a channel may be one step below, never above.
 'use strict';
 
 const assert = require('node:assert/strict');
@@ -23,7 +27,8 @@ const h = require('../lib/harness');
 
 const WIDTH = 720, HEIGHT = 480;
 const FRAMES = [1, 90, 600];
-const IDENTICAL = {chromium: [1, 90], firefox: FRAMES};
+const IDENTICAL = {chromium: [1, 90], firefox: FRAMES, webkit: [1, 90]};
+const ROUNDS_DOWN = {webkit: true};
 
 // The letters' boxes in window pixels for the frame with 0-based index n, as
 // canvas.cpp places them (the canvas is shown at 2x): the box of letter k spans
@@ -39,9 +44,9 @@ function letterBoxes(n) {
   });
 }
 
-function compare(got, ref, n) {
+function compare(got, ref, n, roundsDown) {
   const boxes = letterBoxes(n);
-  let identical = 0, largest = 0, inBoxes = 0, elsewhere = 0;
+  let identical = 0, largest = 0, inBoxes = 0, elsewhere = 0, roundedDown = 0;
   const stray = [];
   for (let y = 0; y < HEIGHT; y++) {
     for (let x = 0; x < WIDTH; x++) {
@@ -50,11 +55,13 @@ function compare(got, ref, n) {
                          Math.abs(got[i + 2] - ref[i + 2]));
       if (d === 0) { identical++; continue; }
       largest = Math.max(largest, d);
+      const down = [0, 1, 2].every((c) => got[i + c] === ref[i + c] || got[i + c] === ref[i + c] - 1);
       if (boxes.some((b) => x >= b.x0 && x < b.x1 && y >= b.y0 && y < b.y1)) inBoxes++;
+      else if (roundsDown && down) roundedDown++;
       else { elsewhere++; if (stray.length < 5) stray.push(`(${x},${y})`); }
     }
   }
-  return {identical: identical / (WIDTH * HEIGHT), largest, inBoxes, elsewhere, stray};
+  return {identical: identical / (WIDTH * HEIGHT), largest, inBoxes, elsewhere, roundedDown, stray};
 }
 
 // The desktop's frames, made once for every browser.
@@ -93,18 +100,21 @@ for (const engine of h.engines()) describe(`frames against intro-capture (${engi
 
   for (const frame of FRAMES) {
     const identical = IDENTICAL[engine].includes(frame);
-    const what = identical
-      ? 'identical' : 'at least 99.5 % identical, differences only where figures walk';
+    const roundsDown = !identical && ROUNDS_DOWN[engine];
+    const what = identical ? 'identical'
+      : 'at least 99.5 % identical, differences only where figures walk' +
+        (roundsDown ? ' or one step below where WebKit rounds a product down' : '');
     it(`frame ${frame}: ${what}`, async () => {
       const base64 = await page.evaluate((n) => intro.keptFrame(n), frame - 1);
       assert.ok(base64, 'the page kept the frame');
       const got = Buffer.from(base64, 'base64');
       const file = path.join(reference, 'frames', `frame_${String(frame - 1).padStart(6, '0')}.png`);
       const ref = PNG.sync.read(fs.readFileSync(file)).data;
-      const r = compare(got, ref, frame - 1);
+      const r = compare(got, ref, frame - 1, roundsDown);
       console.log(`frame ${frame}: ${(100 * r.identical).toFixed(3)} % identical, largest ` +
                   `difference ${r.largest}, ${r.inBoxes} pixels differ inside the letters' ` +
-                  `boxes, ${r.elsewhere} elsewhere`);
+                  `boxes, ${r.elsewhere} elsewhere` +
+                  (roundsDown ? `, ${r.roundedDown} one step below (rounded down)` : ''));
       assert.ok(r.identical >= 0.995, `only ${(100 * r.identical).toFixed(3)} % identical`);
       assert.equal(r.elsewhere, 0, `differences outside the letters' boxes at ${r.stray.join(' ')}`);
       if (identical) assert.equal(r.largest, 0, 'differences in the figures');

@@ -10,6 +10,10 @@ const {PNG} = require('pngjs');
 const h = require('../lib/harness');
 
 const SOUND_SECONDS = 9.6;
+// What each engine's MediaRecorder makes here: WebKitGTK's start() throws
+// NotSupportedError without GStreamer plugins beyond Debian's base ones.
+const RECORDS_WEBM = {chromium: true, firefox: true, webkit: false};
+const TODO_NO_RECORDING = {webkit: "WebKit: the page does not catch MediaRecorder's NotSupportedError yet"};
 
 // The files the page hands over for download, kept on the page instead.
 async function catchSaves(page) {
@@ -89,27 +93,29 @@ for (const engine of h.engines()) describe(`the page in real time (${engine})`, 
   });
 
   let recording;
-  it('Ctrl+F12 twice records a WebM', async () => {
-    await catchSaves(page);
-    const press = async () => {
-      await page.keyboard.down('Control');
-      await page.keyboard.press('F12');
-      await page.keyboard.up('Control');
-    };
-    await press();
-    await new Promise((resolve) => setTimeout(resolve, 1500));
-    await press();
-    await h.waitFor(page, () => window.saved.length === 1, 5000, 'the recording');
-    const file = await page.evaluate(() => window.saved[0]);
-    assert.equal(file.name, 'screenrec000.webm');
-    assert.equal(file.type, 'video/webm');
-    recording = Buffer.from(file.base64, 'base64');
-    assert.ok(recording.length > 1000, `${recording.length} bytes`);
-    assert.deepEqual([...recording.subarray(0, 4)], [0x1a, 0x45, 0xdf, 0xa3], 'a Matroska file');
-    assert.ok(recording.toString('latin1').includes('V_VP'), 'a video track');
-  });
+  const noRecording = !RECORDS_WEBM[engine] && `${engine}: records no WebM here`;
+  const pressCtrlF12 = async () => {
+    await page.keyboard.down('Control');
+    await page.keyboard.press('F12');
+    await page.keyboard.up('Control');
+  };
 
-  it('the recording has the sound', sound, () => {
+  it('Ctrl+F12 twice records a WebM', {skip: noRecording}, async () => {
+       await catchSaves(page);
+       await pressCtrlF12();
+       await new Promise((resolve) => setTimeout(resolve, 1500));
+       await pressCtrlF12();
+       await h.waitFor(page, () => window.saved.length === 1, 5000, 'the recording');
+       const file = await page.evaluate(() => window.saved[0]);
+       assert.equal(file.name, 'screenrec000.webm');
+       assert.equal(file.type, 'video/webm');
+       recording = Buffer.from(file.base64, 'base64');
+       assert.ok(recording.length > 1000, `${recording.length} bytes`);
+       assert.deepEqual([...recording.subarray(0, 4)], [0x1a, 0x45, 0xdf, 0xa3], 'a Matroska file');
+       assert.ok(recording.toString('latin1').includes('V_VP'), 'a video track');
+     });
+
+  it('the recording has the sound', {skip: sound.skip || noRecording}, () => {
     const tracks = recording.toString('latin1');
     assert.ok(tracks.includes('A_OPUS') || tracks.includes('A_VORBIS'), 'an audio track');
   });
@@ -133,6 +139,28 @@ for (const engine of h.engines()) describe(`the page in real time (${engine})`, 
     assert.equal(audio.state, 'running');
     assert.equal(audio.sources[0].playing, true);
   });
+
+  // Last: where it goes wrong, the show is stopped for the cases after it.
+  it('Ctrl+F12 where nothing can be recorded: a WARNING, no file, the show goes on and Escape ends it',
+     {skip: RECORDS_WEBM[engine] && `${engine}: records a WebM`, todo: TODO_NO_RECORDING[engine]}, async () => {
+       await catchSaves(page);
+       await pressCtrlF12();
+       await new Promise((resolve) => setTimeout(resolve, 500));
+       await pressCtrlF12();
+       const frames = await page.evaluate(() => intro.frames);
+       await new Promise((resolve) => setTimeout(resolve, 1000));
+       const framesGoOn = (await page.evaluate(() => intro.frames)) > frames;
+       await page.keyboard.press('Escape');
+       const escapeEnds = await h.waitFor(page, () => intro.state !== 'running', 5000, 'the end')
+         .then(() => true, () => false);
+       // Seen all at once, so that a failure shows the whole state of the page.
+       assert.deepEqual({
+         framesGoOn, escapeEnds,
+         pageErrors: log.filter((line) => line.startsWith('PAGEERROR')),
+         warned: h.warnings(log).some((line) => /could not record: /.test(line)),
+         saved: await page.evaluate(() => window.saved),
+       }, {framesGoOn: true, escapeEnds: true, pageErrors: [], warned: true, saved: []});
+     });
 });
 
 for (const engine of h.engines()) describe(`a browser without WebGL 2 (${engine})`, () => {
@@ -165,7 +193,8 @@ for (const engine of h.engines()) describe(`the canvas size (${engine})`, () => 
                      [600, 500, 600, 400]];
       for (const [width, height, expectedWidth, expectedHeight] of cases) {
         await page.setViewport({width, height});
-        await h.waitFor(page, (w) => document.getElementById('canvas').clientWidth === w, 2000,
+        // A window of 2200 x 1500 on a busy machine has taken WebKit over 2 s.
+        await h.waitFor(page, (w) => document.getElementById('canvas').clientWidth === w, 10000,
                         `the canvas at ${width} x ${height}`, expectedWidth);
         const size = await page.$eval('#canvas', (c) => [c.clientWidth, c.clientHeight,
                                                           getComputedStyle(c).imageRendering]);
