@@ -48,6 +48,32 @@ prepare_apt() {
     [ -e "$f" ] || continue
     sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' "$f" >"$apt_dir/sources.list.d/$(basename "$f")"
   done
+  # A new system (debootstrap's) names its release alone, but a point release's fixed
+  # sources (a +deb13u1 version) are fetched from -updates and the security suite:
+  # name those too, where the machine's lists do not.
+  local codename mirror suite suites="" security=""
+  codename="$(. /etc/os-release && echo "${VERSION_CODENAME:-}")"
+  if [ -n "$codename" ]; then
+    mirror="$(cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null |
+      sed -n 's/^[[:space:]]*deb[[:space:]]\+\(\[[^]]*\][[:space:]]\+\)\?\([^[:space:]]*\).*/\2/p'
+      sed -n 's/^URIs:[[:space:]]*\([^[:space:]]*\).*/\1/p' /etc/apt/sources.list.d/*.sources 2>/dev/null || true)"
+    mirror="$(grep -v -e security -e '^$' <<<"$mirror" | head -n 1 || true)"
+    mirror="${mirror:-http://deb.debian.org/debian}"
+    for suite in "$codename" "$codename-updates" "$codename-security"; do
+      grep -rqsE "(^|[[:space:]])$suite([[:space:]]|\$)" "$apt_dir/sources.list" "$apt_dir/sources.list.d" &&
+        continue
+      if [ "$suite" = "$codename-security" ]; then security="$suite"; else suites+=" $suite"; fi
+    done
+    if [ -n "$suites" ]; then
+      printf 'Types: deb-src\nURIs: %s\nSuites:%s\nComponents: main\nSigned-By: %s\n\n' \
+        "$mirror" "$suites" /usr/share/keyrings/debian-archive-keyring.gpg >>"$apt_dir/sources.list.d/release.sources"
+    fi
+    if [ -n "$security" ]; then
+      printf 'Types: deb-src\nURIs: %s\nSuites: %s\nComponents: main\nSigned-By: %s\n' \
+        "${mirror%/debian}/debian-security" "$security" /usr/share/keyrings/debian-archive-keyring.gpg \
+        >>"$apt_dir/sources.list.d/release.sources"
+    fi
+  fi
   echo "windows-libraries: reading the source package lists"
   apt-get "${apt_options[@]}" -qq update >"$deps/logs/apt-update.log" 2>&1 ||
     { cat "$deps/logs/apt-update.log" >&2; exit 1; }
