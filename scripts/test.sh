@@ -2,7 +2,8 @@
 # Installs what is missing, builds, and runs every test under a private X server:
 # first the normal build, then the web page in headless Chromium, then the Windows
 # build under Wine, then the release files as their users get them (the package
-# installed and removed), then the same tests built with AddressSanitizer and
+# installed and removed), then the normal build, the web page and the package in a
+# Debian 13 system of their own, then the same tests built with AddressSanitizer and
 # UndefinedBehaviorSanitizer (LeakSanitizer on), then each fuzz target for a bounded
 # time. Any test failure or sanitizer finding fails the run.
 #   bash scripts/test.sh                      the full run (what .ci/run does)
@@ -80,6 +81,14 @@ pass_took "the Windows pass"
 bash tests/release/run.sh
 pass_took "the release pass"
 
+# ---- Debian 13 --------------------------------------------------------------------------
+# A Debian 13 system made with debootstrap and kept in build-debian13/: inside it, the
+# normal build and its tests, the browser tests on the page its emscripten builds, and
+# the .deb that the release pass above made, installed with apt and run
+# (scripts/debian13.sh).
+bash scripts/debian13.sh
+pass_took "the Debian 13 pass"
+
 # ---- Second pass: the sanitizer build -------------------------------------------------
 # Every test binary and the intro it starts are instrumented. A finding ends the
 # process with a status of its own (ASan 66, LSan 23; UBSan aborts), which no test
@@ -103,8 +112,8 @@ pass_took "the sanitizer pass"
 # The fuzz targets are a project of their own (tests/fuzz/), so the presets, which
 # belong to the top-level one, do not reach them.
 if [ "$fuzz_seconds" -gt 0 ]; then
-  cmake -S tests/fuzz -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang-14 \
-    -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
+  cmake -S tests/fuzz -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang \
+    -DCMAKE_CXX_COMPILER=clang++ >/dev/null
   cmake --build build-fuzz -j "$jobs"
   bash scripts/with-xvfb.sh bash tests/fuzz/run.sh build-fuzz "$fuzz_seconds"
   pass_took "the fuzz pass"
