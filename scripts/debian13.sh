@@ -158,10 +158,19 @@ bash scripts/setup.sh --list wayland >/dev/null 2>&1 && purposes+=" wayland"
 
 inside bash -c "cd /root/src && bash scripts/setup.sh $purposes"
 took "the packages"
-inside bash -c 'cd /root/src && bash scripts/test.sh --quick'
-took "the normal build and its tests"
-inside env BROWSERS="${BROWSERS:-chromium}" bash -c 'cd /root/src && bash tests/web/run.sh'
-took "the browser tests"
+
+# The three steps run whatever the one before found, so that one run shows all that
+# fails on Debian 13; the status is 1 if any failed.
+failed=()
+step() {
+  local name="$1"
+  shift
+  inside bash -c 'cd /root/src && "$@"' bash "$@" || failed+=("$name")
+  took "$name"
+}
+step "the normal build and its tests" bash scripts/test.sh --quick
+step "the browser tests" env BROWSERS="${BROWSERS:-chromium}" bash tests/web/run.sh
+
 # The release's package, from the release pass on this machine.
 if [ -z "$deb" ]; then
   deb="$(ls -t build-release/stage/dist/kob-invitation_*_amd64.deb 2>/dev/null | head -n 1 || true)"
@@ -182,8 +191,11 @@ version="$(dpkg-deb -f "$deb" Version)"
 # The time its entries carry, for the test that reads them.
 epoch="$(date -d "$(dpkg-deb --fsys-tarfile "$deb" | TZ=UTC tar -tv --full-time | awk 'NR == 1 {print $4, $5, "UTC"}')" +%s)"
 say "the package: ${deb#"$root"/} ($version)"
+# pngjs comes from the browser tests' lock file, which the step above installs.
+step "the package's tests" env RELEASE_DIST=/root/deb RELEASE_VERSION="$version" \
+  SOURCE_DATE_EPOCH="$epoch" MESA_SHADER_CACHE_DISABLE=true \
+  bash -c '(cd tests/web && { [ -d node_modules/pngjs ] || npm ci --no-audit --no-fund --loglevel=error; }) &&
+    bash scripts/with-xvfb.sh node --test --test-concurrency=1 tests/release/deb.test.js'
 
-inside env RELEASE_DIST=/root/deb RELEASE_VERSION="$version" SOURCE_DATE_EPOCH="$epoch" \
-  MESA_SHADER_CACHE_DISABLE=true \
-  bash -c 'cd /root/src && bash scripts/with-xvfb.sh node --test --test-concurrency=1 tests/release/deb.test.js'
-took "the package's tests"
+[ ${#failed[@]} -eq 0 ] || die "failed on Debian 13: $(printf '%s; ' "${failed[@]}")"
+say "all passed"
