@@ -13,6 +13,7 @@
 #     --shell      only copy the tree in and run CMD in it inside the system (as
 #                  --shell bash scripts/windows.sh), or a shell
 #   BROWSERS=...   the engines of the browser tests inside (default: chromium)
+#   DEBIAN13_CACHE=DIR   where the system is kept (default: build-debian13/)
 # As root. A missing or half-made system is made anew (about 2 minutes, then 4 more
 # for the packages); rm -rf build-debian13 starts from nothing. Every mount is undone
 # when the script ends, however it ends.
@@ -32,7 +33,7 @@ while [ $# -gt 0 ]; do
   case "$1" in
     --deb) deb="$(realpath "${2:?--deb needs a file}")"; shift 2 ;;
     --shell) shell=1; shift; break ;;
-    -h | --help) sed -n '2,19p' "$0"; exit 0 ;;
+    -h | --help) sed -n '2,20p' "$0"; exit 0 ;;
     *) die "unknown option '$1' (see --help)" ;;
   esac
 done
@@ -46,7 +47,7 @@ took() {
   started=$SECONDS
 }
 
-cache="$root/build-debian13"
+cache="${DEBIAN13_CACHE:-$root/build-debian13}"
 system="$cache/system"
 # The marker names what the system was made with; a change to it makes a new one.
 made="debootstrap minbase trixie, sources with updates and security"
