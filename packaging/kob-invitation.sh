@@ -8,7 +8,8 @@ set -eu
 
 version='@VERSION@'
 assets=/usr/share/kob-invitation
-program=/usr/lib/kob-invitation/intro
+libdir=/usr/lib/kob-invitation
+program="$libdir/intro"
 name=kob-invitation
 
 case "${1-}" in
@@ -70,16 +71,10 @@ for kind in gfx sfx; do
   fi
 done
 
-# OpenAL Soft does not fall back to silence by itself: with no sound card and no
-# sound server the intro would stop at start-up.
-runtime="${XDG_RUNTIME_DIR:-/nonexistent}"
-if [ -z "${ALSOFT_DRIVERS-}" ] && [ -z "${PULSE_SERVER-}" ] &&
-  ! grep -q '[0-9]' /proc/asound/cards 2>/dev/null &&
-  [ ! -S "$runtime/pulse/native" ] && [ ! -S "$runtime/pipewire-0" ]; then
-  echo "$name: no sound device found; the show runs without sound"
-  ALSOFT_DRIVERS=null
-  export ALSOFT_DRIVERS
-fi
+# With no sound card and no sound server the show runs without sound
+# (sound-device.sh, shared with the project's own scripts).
+. "$libdir/sound-device.sh"
+sound_null_output_unless_device "$name"
 
 echo "$name: F12 saves screenshots, Ctrl+F12 GIF recordings, in $folder"
 cd "$folder"

@@ -131,6 +131,8 @@ make_deb() {
     -o "$tree/usr/lib/$package/intro" build-release/intro
   cp -r gfx sfx "$tree/usr/share/$package/"
   fill packaging/kob-invitation.sh "$tree/usr/bin/$package" "VERSION=$version"
+  # The launcher sources the sound-device rule that the project's scripts use.
+  cp scripts/sound-device.sh "$tree/usr/lib/$package/sound-device.sh"
   cp packaging/kob-invitation.desktop "$tree/usr/share/applications/$package.desktop"
   # The emblem is the icon; the desktop looks for it at its own size.
   [ "$(od -An -tx1 -j16 -N8 gfx/kob.png | tr -d ' \n')" = "0000008000000080" ] ||

@@ -24,13 +24,10 @@ fi
 cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target intro
 export INTRO="$build/intro"
 
-# OpenAL Soft does not fall back to a null device on its own: without a sound card
-# the intro would stop at start-up. A driver chosen by the caller is left alone.
-if [ -z "${ALSOFT_DRIVERS:-}" ] &&
-  { [ ! -d /dev/snd ] || ! grep -q '[0-9]' /proc/asound/cards 2>/dev/null; }; then
-  echo "run: no sound device; sound goes to OpenAL Soft's null output"
-  export ALSOFT_DRIVERS=null
-fi
+# Without a sound device the sound goes to OpenAL Soft's null output; a driver
+# chosen by the caller is left alone (scripts/sound-device.sh).
+. scripts/sound-device.sh
+sound_null_output_unless_device run
 
 display_usable() {
   [ -n "${DISPLAY:-}" ] && xdotool getdisplaygeometry >/dev/null 2>&1

@@ -2,9 +2,9 @@
 # Runs a command with Wine set up for the Windows build: a private Wine prefix in
 # build-windows/wine-prefix (made on first use; it needs an X display, such as
 # scripts/with-xvfb.sh gives), WINEDEBUG=-all, and, where the machine has no sound
-# card, ALSA's null device as the default output (a device chosen by the caller's own
-# ALSA_CONFIG_PATH is kept). When the command ends, the prefix's Wine processes end
-# too. The exit status is the command's.
+# device (scripts/sound-device.sh), ALSA's null device as the default output (a
+# device chosen by the caller's own ALSA_CONFIG_PATH is kept). When the command
+# ends, the prefix's Wine processes end too. The exit status is the command's.
 #   bash scripts/with-wine.sh CMD [ARG...]     e.g. ... wine build-windows/intro.exe
 set -euo pipefail
 [ $# -gt 0 ] || { echo "usage: $0 CMD [ARG...]" >&2; exit 2; }
@@ -16,8 +16,8 @@ export WINEPREFIX="$state/wine-prefix"
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}" # no Mono or Gecko prompts
 
-if [ -z "${ALSA_CONFIG_PATH:-}" ] &&
-  { [ ! -d /dev/snd ] || ! grep -q '[0-9]' /proc/asound/cards 2>/dev/null; }; then
+. "$root/scripts/sound-device.sh"
+if [ -z "${ALSA_CONFIG_PATH:-}" ] && ! sound_device_found; then
   printf 'pcm.!default { type null }\n' >"$state/alsa-null.conf"
   export ALSA_CONFIG_PATH="$state/alsa-null.conf"
 fi

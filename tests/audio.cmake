@@ -17,3 +17,6 @@ intro_test(audio_process_test
   LIBS raylib audio_fixtures)
 target_compile_definitions(audio_process_test PRIVATE AUDIO_PROBE_PATH="$<TARGET_FILE:audio_probe>")
 add_dependencies(audio_process_test audio_probe)
+
+# The scripts' one rule for "is there a sound device?" (scripts/sound-device.sh).
+intro_test(audio_device_rule_test SOURCES audio_device_rule_test.cpp TIMEOUT 120)

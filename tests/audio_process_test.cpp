@@ -154,50 +154,74 @@ TEST(AudioProcess, TheLoopPlaysWholeAtVolumeAndAgain)
     ASSERT_TRUE(rl::DecodeOggFile(ogg.c_str(), &decoded));
     const long length = long(decoded.frames);
     ASSERT_NE(run.out.find("frames " + std::to_string(length)), std::string::npos) << run.out;
-    long lead = 0; // the decoded sound's own silent start
-    while (lead < length && decoded.samples[2 * lead] == 0 && decoded.samples[2 * lead + 1] == 0)
-        lead++;
 
     int rate = 0;
     std::vector<float> out = ReadStereoWav(wav, &rate);
     ASSERT_EQ(rate, 44100);
     const long total = long(out.size() / 2);
-    auto audible = [&](long i) {
-        return std::fabs(out[2 * i]) > 1e-6f || std::fabs(out[2 * i + 1]) > 1e-6f;
+    // The output at frame i, channel c, against frame k of the decoded sound at 0.7.
+    auto diff = [&](long i, long k, int c) {
+        return out[2 * i + c] - 0.7f * decoded.samples[2 * k + c];
     };
 
-    // Each play: its first audible frame, then the decoded frames at 0.7 of their level.
+    // A play starts where the output is the decoded sound at 0.7 exactly, from one
+    // mixer update on (before that, the play before may still be dying away: below).
+    const long settle = period, probe = 256;
+    auto startAt = [&](long s) {
+        for (long k = settle; k < settle + probe; k++)
+            if (std::fabs(diff(s + k, k, 0)) > 1e-4f || std::fabs(diff(s + k, k, 1)) > 1e-4f)
+                return false;
+        return true;
+    };
+
     std::vector<long> starts;
-    for (long i = 0; i < total;) {
-        if (!audible(i)) {
-            i++;
-            continue;
+    long end = 0; // where the play before ended; 0 before the first
+    for (;;) {
+        long start = end;
+        while (start + settle + probe <= total && !startAt(start)) start++;
+        if (start + settle + probe > total) break;
+
+        // What is left once the plays are taken away, from the end of the play before
+        // to one update into this one, is that play's last frame held or fading out:
+        // never louder than it, never growing. OpenAL Soft 1.24 holds it to the end of
+        // the mixer's update and then fades it over 64 frames, where 1.19 falls silent
+        // at once. A click, an overlap or a skipped start would make it grow.
+        float level[2] = {end ? std::fabs(out[2 * (end - 1)]) : 0.0f,
+                          end ? std::fabs(out[2 * (end - 1) + 1]) : 0.0f};
+        long tailEnd = end, grows = -1;
+        for (long i = end; i < start + settle; i++) {
+            for (int c = 0; c < 2; c++) {
+                const float left = std::fabs(i < start ? out[2 * i + c] : diff(i, i - start, c));
+                if (left > level[c] + 1e-6f && grows < 0) grows = i;
+                if (left > 1e-6f) tailEnd = i + 1;
+                level[c] = std::min(level[c], left);
+            }
         }
-        long start = i - lead;
+        EXPECT_LT(grows, 0) << "play " << starts.size() + 1 << ": what is left grows at frame "
+                            << grows << ", " << grows - start << " from the play's start";
+        if (end)
+            std::printf("restart %zu: %.1f ms after the play before; its last frame (%.3g) is "
+                        "left for %ld frames, %ld of them under the new play\n",
+                        starts.size(), 1000.0 * double(start - end) / 44100, out[2 * (end - 1)],
+                        tailEnd - end, std::max(0L, tailEnd - start));
+
         starts.push_back(start);
         if (start + length > total) break; // the capture ended during this play
         double worst = 0;
-        for (long k = lead; k < length; k++) {
-            worst = std::max(
-                worst, double(std::fabs(out[2 * (start + k)] - 0.7f * decoded.samples[2 * k])));
-            worst = std::max(worst, double(std::fabs(out[2 * (start + k) + 1] -
-                                                     0.7f * decoded.samples[2 * k + 1])));
-        }
+        for (long k = settle; k < length; k++)
+            for (int c = 0; c < 2; c++)
+                worst = std::max(worst, double(std::fabs(diff(start + k, k, c))));
         std::printf("play %zu: worst |played - 0.7 x decoded| = %.2g\n", starts.size(), worst);
         EXPECT_LT(worst, 1e-4) << "play " << starts.size();
-        i = start + length;
+        end = start + length;
     }
     ASSERT_GE(starts.size(), 3u) << "100 frames of a 0.5 s sound: three plays";
 
-    // Each play starts after the one before has ended whole. How soon is a matter of
-    // the machine's load here (the loop and the device run in real time); that the
+    // How soon each play starts after the one before has ended is a matter of the
+    // machine's load here (the loop and the device run in real time); that the
     // restart comes within a frame is tested on the virtual clock
-    // (capture_tool_mixer_test.cpp).
-    for (size_t p = 1; p < starts.size(); p++) {
-        const double gapMs = 1000.0 * double(starts[p] - starts[p - 1] - length) / 44100;
-        std::printf("restart gap %zu: %.1f ms\n", p, gapMs);
-        EXPECT_GE(gapMs, 0.0) << "a restart cut the previous play short";
-    }
+    // (capture_tool_mixer_test.cpp). A play cut short by the next fails its own
+    // comparison above.
 }
 
 } // namespace
