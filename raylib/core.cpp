@@ -6,13 +6,14 @@
 // the texture and shader modes tell the renderer where the drawing calls go and with
 // which program; EndDrawing draws what they recorded, hands the frame to capture (readback hook,
 // F12, Ctrl+F12), presents it, handles the events, and waits out the rest of the frame time
-// (platform/frame_limiter.h), unless the virtual clock is on or the platform paces frames itself (a
-// browser).
+// (the frame pacing unit's frame_limiter.h), unless the virtual clock is on or the platform paces
+// frames itself (a browser).
 #include "capture/capture.h"
 #include "common/common.h"
+#include "frame_pacing/frame_limiter.h"
 #include "gfx/gfx.h"
-#include "platform/frame_limiter.h"
 #include "platform/platform.h"
+#include "raylib_tools.h"
 #include "text/text.h"
 
 #if defined(__EMSCRIPTEN__)
@@ -57,6 +58,7 @@ void InitWindow(int width, int height, const char *title)
     TraceLog(LOG_INFO, "Initializing raylib %s", RAYLIB_VERSION);
     core.startTime = Now();
     rl::SeedRandomFromClock(); // a platform may seed again (a web page's ?seed=)
+    rl::SetLogTitle(title);
 
     rl::Surface surface;
     core.platform = &rl::OpenPlatform(width, height, title, core.headless, &surface);
@@ -65,7 +67,7 @@ void InitWindow(int width, int height, const char *title)
     if (!rl::StartRenderer(surface.framebuffer, surface.width, surface.height))
         rl::ExitWithError("GL: The context does not support %s (got %s)", rl::RequiredContext(),
                           rl::RendererVersion());
-    rl::StartCapture(surface.width, surface.height);
+    rl::StartCapture();
 
     rl::UseFineTimerSlack();
     core.platformPaces = core.platform->PaceFrames(core.limiter.Target());
@@ -118,33 +120,33 @@ void SetDrawingSkipped(bool skipped)
 
 void BeginDrawing(void)
 {
-    if (!rl::DrawingSkipped()) rl::BeginFrame();
+    rl::BeginFrame();
 }
 
 void BeginTextureMode(RenderTexture2D target)
 {
-    if (rl::RendererReady() && !rl::DrawingSkipped()) rl::SetRenderTextureTarget(target);
+    rl::SetTextureMode(&target);
 }
 
 void EndTextureMode(void)
 {
-    if (rl::RendererReady() && !rl::DrawingSkipped()) rl::SetWindowTarget();
+    rl::SetTextureMode(nullptr);
 }
 
 void BeginShaderMode(Shader shader)
 {
-    if (rl::RendererReady() && !rl::DrawingSkipped()) rl::SetDrawProgram(shader.id);
+    rl::SetShaderMode(shader.id);
 }
 
 void EndShaderMode(void)
 {
-    if (rl::RendererReady() && !rl::DrawingSkipped()) rl::SetDrawProgram(0);
+    rl::SetShaderMode(0);
 }
 
 void EndDrawing(void)
 {
-    rl::EndFrame(); // with drawing skipped nothing is recorded: it only counts the frame
-    if (!rl::DrawingSkipped()) {
+    // With drawing skipped, the frame is only counted: nothing to capture or show.
+    if (rl::EndFrame()) {
         rl::CaptureFrame(FrameTime());
         if (core.platform) {
             core.platform->Present();

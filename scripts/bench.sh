@@ -24,7 +24,15 @@ frames="${INTRO_BENCH_FRAMES:-1200}"
 [ "$frames" -ge 1200 ] || frames=1200
 runs="${INTRO_BENCH_STARTUP_RUNS:-7}"
 
-cmake --preset bench -B "$build" >/dev/null # CMakePresets.json
+# The preset "bench" of CMakePresets.json, in its own folder or in the one asked for
+# (another checkout's build, say, to bench it beside this one).
+if [ -n "${INTRO_BENCH_BUILD_DIR:-}" ]; then
+  cmake --preset bench -B "$build" >/dev/null
+  build_in=(cmake --build "$build")
+else
+  cmake --preset bench >/dev/null
+  build_in=(cmake --build --preset bench)
+fi
 targets=(frame_bench startup_bench run_frames)
 # Every target with a rule: "cmake --build --target help" lists only the top-level
 # ones, and intro-capture, which "all" depends on, is not among them.
@@ -32,7 +40,7 @@ known_targets="$(ninja -C "$build" -t targets all)"
 have_target() { grep -q "^$1:" <<<"$known_targets"; }
 have_target frame_pacing && targets+=(frame_pacing)
 have_target intro-capture && targets+=(intro-capture)
-cmake --build "$build" -j 2 --target "${targets[@]}"
+"${build_in[@]}" -j 2 --target "${targets[@]}"
 
 export MESA_SHADER_CACHE_DISABLE=true
 export ALSOFT_DRIVERS=null

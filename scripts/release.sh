@@ -110,7 +110,7 @@ zip_tree() {
 say "building the intro (build-release/)"
 # Hardened as Debian builds its packages, with no build paths (CMakePresets.json).
 quietly configure cmake --preset release
-quietly build cmake --build build-release -j "$jobs" --target intro intro-capture
+quietly build cmake --build --preset release -j "$jobs"
 version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-release/CMakeCache.txt)"
 [ -n "$version" ] || die "the top CMakeLists.txt's project() gives no VERSION"
 say "version $version, dated $(date -d "@$SOURCE_DATE_EPOCH" '+%Y-%m-%d %H:%M:%S UTC')"
@@ -181,8 +181,8 @@ make_web_zip() {
   say "building the web page (build-release-web/)"
   # This machine's node does not look in Debian's module folder, where emcc's acorn is.
   export NODE_PATH=/usr/share/nodejs
-  quietly web-configure emcmake cmake --preset release-web
-  quietly web-build cmake --build build-release-web/obj -j "$jobs"
+  quietly web-configure cmake --preset release-web
+  quietly web-build cmake --build --preset release-web -j "$jobs"
   [ -f "$site/index.html" ] || die "the web build made no index.html"
   local tree="$stage/web"
   cp -r "$site" "$tree"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds the intro (Release, in build/) and runs it from the repository root, where
-# it finds gfx/ and sfx/.
-#   bash scripts/run.sh            (INTRO_BUILD_DIR=... builds elsewhere than build/)
+# Builds the intro (Release, in build-intro/) and runs it from the repository root,
+# where it finds gfx/ and sfx/.
+#   bash scripts/run.sh
 # On a desktop it simply runs until its window is closed. Without a usable display
 # it runs under a private X server for a few seconds (INTRO_RUN_SECONDS, default 4),
 # saves a screenshot to out/screenshot.png with the intro's own F12 key, presses
@@ -12,17 +12,11 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 
 bash scripts/setup.sh run
-build="${INTRO_BUILD_DIR:-build}" # another build folder, if asked for
-# The tests need packages of their own: a new build folder is set up without them
-# (the preset "intro" of CMakePresets.json). One that is set up already, by
-# scripts/test.sh for instance, keeps its settings.
-if [ -f "$build/CMakeCache.txt" ]; then
-  cmake -S . -B "$build" >/dev/null
-else
-  cmake --preset intro -B "$build" >/dev/null
-fi
-cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target intro
-export INTRO="$build/intro"
+# The preset "intro" of CMakePresets.json: the intro without the tests, which need
+# packages of their own, in build-intro/.
+cmake --preset intro >/dev/null
+cmake --build --preset intro -j "$(nproc 2>/dev/null || echo 2)" --target intro
+export INTRO=build-intro/intro
 
 # Without a sound device the sound goes to OpenAL Soft's null output; a driver
 # chosen by the caller is left alone (scripts/sound-device.sh).

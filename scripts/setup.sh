@@ -38,10 +38,11 @@ declare -A purposes=(
   [web]="emscripten cmake ninja-build libstb-dev python3 chromium firefox-esr xvfb xauth npm"
   # the Windows build (scripts/windows.sh): mingw-w64 with POSIX threads, Wine to run
   # it, dpkg-dev for apt-get source (the libraries are built from Debian's sources),
-  # glad for the GL loader, stb's headers; Xvfb, xdotool and ffmpeg for its tests.
+  # glad for the GL loader, stb's headers, g++ for the tool that makes the icon on the
+  # build machine; Xvfb, xdotool and ffmpeg for its tests.
   # No recommends (setup.sh never installs them): wine's would upgrade Mesa.
   [windows]="g++-mingw-w64-x86-64-posix wine wine64 dpkg-dev python3-glad cmake ninja-build
-    pkg-config libstb-dev xz-utils xvfb xauth xdotool ffmpeg"
+    pkg-config libstb-dev g++ xz-utils xvfb xauth xdotool ffmpeg"
 )
 
 usage() {

@@ -42,25 +42,23 @@ pass_took() {
   echo "test: $1 took $((seconds / 60)) min $((seconds % 60)) s"
   pass_started=$SECONDS
 }
-# The configurations are CMakePresets.json's. scripts/run.sh sets up a new build/
-# without the tests: the preset turns them on.
+# The configurations, builds and test runs are CMakePresets.json's presets.
 cmake --preset default >/dev/null
-cmake --build build -j "$jobs"
+cmake --build --preset default -j "$jobs"
 
 # One X server for the whole run; each test that needs a window opens its own. Each
 # test's time limit is its own TIMEOUT (tests/CMakeLists.txt), scaled in the
-# sanitizer build. The tests of the Windows build (label "windows") have a pass of
-# their own below.
+# sanitizer build. The tests of the Windows build (label "windows", the test preset
+# "windows") have a pass of their own below.
 export MESA_SHADER_CACHE_DISABLE=true
-bash scripts/with-xvfb.sh \
-  ctest --test-dir build --output-on-failure -j "$jobs" -LE windows
+bash scripts/with-xvfb.sh ctest --preset default -j "$jobs"
 pass_took "the normal pass (build and tests)"
 [ "$quick" -eq 1 ] && exit 0
 
 # ---- The web page in a real browser ----------------------------------------------------
-# Builds build-web/ with emscripten and drives it in headless Chromium and in Firefox
-# ESR (headed, under Xvfb) against the intro-capture of the build above
-# (tests/web/run.sh).
+# Builds the page into build-web/site/ with emscripten and drives it in headless
+# Chromium and in Firefox ESR (headed, under Xvfb) against the intro-capture of the
+# build above (tests/web/run.sh).
 bash tests/web/run.sh
 pass_took "the browser pass"
 
@@ -70,8 +68,7 @@ pass_took "the browser pass"
 # intro.exe as a process, and intro-capture.exe's frames, sound and bad assets beside
 # the Linux build's above.
 bash scripts/windows.sh --build-only
-bash scripts/with-xvfb.sh bash scripts/with-wine.sh \
-  ctest --test-dir build --output-on-failure -j "$jobs" -L windows
+bash scripts/with-xvfb.sh bash scripts/with-wine.sh ctest --preset windows -j "$jobs"
 pass_took "the Windows pass"
 
 # ---- The release files as their users get them ----------------------------------------
@@ -89,32 +86,28 @@ pass_took "the release pass"
 bash scripts/debian13.sh
 pass_took "the Debian 13 pass"
 
-# ---- Second pass: the sanitizer build -------------------------------------------------
+# ---- The sanitizer build ----------------------------------------------------------------
 # Every test binary and the intro it starts are instrumented. A finding ends the
 # process with a status of its own (ASan 66, LSan 23; UBSan aborts), which no test
-# takes for success. Mesa's driver stays loaded in test binaries (tools/sanitizer/keep_swrast.cpp),
-# so leak reports can be read; tests/lsan.supp holds the few system-library leaks.
-# intercept_tls_get_addr=0: the sanitizer runtime of GCC 12 sizes a library's dynamic
-# TLS block by a header that glibc 2.36 no longer writes. When a block happens to sit
-# 16 bytes into a page, it reads garbage bounds, and the leak check at exit crashes
-# ("Tracer caught signal 11") scanning them. Without the interceptor the blocks are
-# still found, as heap memory that the thread's DTV points to.
+# takes for success; the test preset "asan" sets the sanitizers' options. Mesa's
+# driver stays loaded in test binaries (tools/sanitizer/keep_swrast.cpp), so leak
+# reports can be read; tests/lsan.supp holds the few system-library leaks.
+# intercept_tls_get_addr=0 in ASAN_OPTIONS: the sanitizer runtime of GCC 12 sizes a
+# library's dynamic TLS block by a header that glibc 2.36 no longer writes. When a
+# block happens to sit 16 bytes into a page, it reads garbage bounds, and the leak
+# check at exit crashes ("Tracer caught signal 11") scanning them. Without the
+# interceptor the blocks are still found, as heap memory that the thread's DTV
+# points to.
 cmake --preset asan >/dev/null
-cmake --build build-asan -j "$jobs"
-ASAN_OPTIONS="detect_leaks=1:exitcode=66:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:intercept_tls_get_addr=0" \
-LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:exitcode=23" \
-UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
-  bash scripts/with-xvfb.sh \
-  ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE windows
+cmake --build --preset asan -j "$jobs"
+bash scripts/with-xvfb.sh ctest --preset asan -j "$jobs"
 pass_took "the sanitizer pass"
 
-# ---- Third pass: bounded fuzz runs ------------------------------------------------------
-# The fuzz targets are a project of their own (tests/fuzz/), so the presets, which
-# belong to the top-level one, do not reach them.
+# ---- Bounded fuzz runs ----------------------------------------------------------------
+# The layer instrumented for libFuzzer, with clang (the preset "fuzz").
 if [ "$fuzz_seconds" -gt 0 ]; then
-  cmake -S tests/fuzz -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang \
-    -DCMAKE_CXX_COMPILER=clang++ >/dev/null
-  cmake --build build-fuzz -j "$jobs"
+  cmake --preset fuzz >/dev/null
+  cmake --build --preset fuzz -j "$jobs"
   bash scripts/with-xvfb.sh bash tests/fuzz/run.sh build-fuzz "$fuzz_seconds"
   pass_took "the fuzz pass"
 fi

@@ -31,8 +31,8 @@ done
 bash scripts/setup.sh windows
 build=build-windows
 bash scripts/windows-libraries.sh "$build/deps"
-cmake --preset windows >/dev/null # CMakePresets.json
-cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)"
+cmake --preset windows >/dev/null # CMakePresets.json; its folder is $build
+cmake --build --preset windows -j "$(nproc 2>/dev/null || echo 2)"
 echo "windows: $build/intro.exe ($(stat -c %s "$build/intro.exe") bytes) and $build/intro-capture.exe"
 [ "$build_only" -eq 1 ] && exit 0
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "image_font/image_font_layout.h"
 #include "process.h"
 #include "raylib_tools.h"
 #include "scene_tables.h"

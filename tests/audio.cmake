@@ -2,19 +2,20 @@
 # through a small probe program.
 add_library(audio_fixtures STATIC ${CMAKE_CURRENT_SOURCE_DIR}/audio_fixtures.cpp)
 target_include_directories(audio_fixtures PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(audio_fixtures PRIVATE intro_flags)
 target_link_libraries(audio_fixtures PUBLIC test_support PkgConfig::VORBISFILE PkgConfig::VORBISENC)
 
 add_executable(audio_probe ${CMAKE_CURRENT_SOURCE_DIR}/audio_probe.cpp)
-target_link_libraries(audio_probe PRIVATE intro_warnings)
+target_link_libraries(audio_probe PRIVATE intro_flags)
 target_link_libraries(audio_probe PRIVATE raylib)
 
 intro_test(audio_test
   SOURCES audio_load_test.cpp audio_playback_test.cpp audio_resample_test.cpp
-  LIBS raylib audio_fixtures)
+  LIBS raylib unit::ogg_decode unit::resample audio_fixtures)
 
 intro_test(audio_process_test
   SOURCES audio_process_test.cpp
-  LIBS raylib audio_fixtures)
+  LIBS raylib unit::ogg_decode audio_fixtures)
 target_compile_definitions(audio_process_test PRIVATE AUDIO_PROBE_PATH="$<TARGET_FILE:audio_probe>")
 add_dependencies(audio_process_test audio_probe)
 

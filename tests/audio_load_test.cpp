@@ -9,6 +9,7 @@
 #include <ogg/ogg.h>
 
 #include "audio_fixtures.h"
+#include "ogg_decode/ogg_decode.h"
 #include "raylib_tools.h"
 #include "test_support.h"
 

@@ -6,17 +6,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "audio_fixtures.h"
+#include "ogg_decode/ogg_decode.h"
+#include "process.h"
 #include "raylib_tools.h"
 #include "test_support.h"
-
-extern char **environ;
 
 namespace {
 
@@ -25,47 +22,24 @@ struct ProbeRun {
     std::string out, err;
 };
 
-// Runs audio_probe with args; env entries "NAME=value" replace, "NAME" removes.
-ProbeRun RunProbe(const std::vector<std::string> &args, const std::vector<std::string> &env)
+// Runs audio_probe with args and the environment changes env; the wait is a guard
+// against a probe that hangs (the test's own time limit is longer).
+ProbeRun RunProbe(const std::vector<std::string> &args, std::vector<test::EnvChange> env)
 {
-    test::TempDir dir;
-    const std::string outPath = dir.Join("out"), errPath = dir.Join("err");
-    std::vector<std::string> envStrings;
-    for (char **e = environ; *e; e++) {
-        std::string entry = *e;
-        bool replaced = false;
-        for (const std::string &change : env) {
-            std::string name = change.substr(0, change.find('='));
-            if (entry.compare(0, name.size() + 1, name + "=") == 0) replaced = true;
-        }
-        if (!replaced) envStrings.push_back(entry);
-    }
-    for (const std::string &change : env)
-        if (change.find('=') != std::string::npos) envStrings.push_back(change);
-
-    std::vector<char *> argv{const_cast<char *>(AUDIO_PROBE_PATH)};
-    for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
-    argv.push_back(nullptr);
-    std::vector<char *> envp;
-    for (std::string &e : envStrings) envp.push_back(e.data());
-    envp.push_back(nullptr);
-
-    pid_t pid = fork();
-    if (pid == 0) {
-        int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        dup2(out, 1);
-        dup2(err, 2);
-        execve(argv[0], argv.data(), envp.data());
-        _exit(127);
-    }
+    test::ProcessOptions options;
+    options.argv = {AUDIO_PROBE_PATH};
+    options.argv.insert(options.argv.end(), args.begin(), args.end());
+    options.env = std::move(env);
+    test::Process probe;
     ProbeRun run;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
-    std::vector<uint8_t> out = test::ReadFileBytes(outPath), err = test::ReadFileBytes(errPath);
-    run.out.assign(out.begin(), out.end());
-    run.err.assign(err.begin(), err.end());
+    if (!probe.Start(options)) {
+        run.err = probe.Error();
+        return run;
+    }
+    const test::ExitStatus status = probe.Wait(240);
+    if (status.exited) run.status = status.code;
+    run.out = probe.Stdout();
+    run.err = probe.Stderr();
     return run;
 }
 
@@ -80,7 +54,8 @@ std::string LastLine(const std::string &text)
 
 TEST(AudioProcess, NoUsableDeviceIsAnErrorWithStatus1)
 {
-    ProbeRun run = RunProbe({"init"}, {"ALSOFT_DRIVERS=nonexistent", "ALSOFT_CONF"});
+    ProbeRun run =
+        RunProbe({"init"}, {{"ALSOFT_DRIVERS", "nonexistent"}, {"ALSOFT_CONF", "", true}});
     EXPECT_EQ(run.status, 1) << run.out << run.err;
     EXPECT_EQ(LastLine(run.out).rfind("ERROR: AUDIO: ", 0), 0u) << run.out;
 }
@@ -91,7 +66,7 @@ TEST(AudioProcess, ExitWithTheDeviceOpenAndASoundPlayingIsClean)
     const std::string ogg = dir.Join("tone.ogg");
     test::WriteFileBytes(
         ogg, audio_test::EncodeOgg(44100, 2, 44100, audio_test::Sine(440, 44100, 0.5f)));
-    ProbeRun run = RunProbe({"exit-playing", ogg}, {"ALSOFT_DRIVERS=null"});
+    ProbeRun run = RunProbe({"exit-playing", ogg}, {{"ALSOFT_DRIVERS", "null"}});
     EXPECT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_EQ(run.err, ""); // no crash report, no sanitizer finding
     EXPECT_EQ(run.out.find("WARNING"), std::string::npos) << run.out;
@@ -146,7 +121,8 @@ TEST(AudioProcess, TheLoopPlaysWholeAtVolumeAndAgain)
                         "[general]\ndrivers = wave\nchannels = stereo\nsample-type = float32\n"
                         "frequency = 44100\nperiod_size = " +
                             std::to_string(period) + "\n[wave]\nfile = " + wav + "\n");
-    ProbeRun run = RunProbe({"loop", ogg, "100"}, {"ALSOFT_CONF=" + conf, "ALSOFT_DRIVERS"});
+    ProbeRun run =
+        RunProbe({"loop", ogg, "100"}, {{"ALSOFT_CONF", conf}, {"ALSOFT_DRIVERS", "", true}});
     ASSERT_EQ(run.status, 0) << run.out << run.err;
 
     // What was played is compared with what the layer decoded.

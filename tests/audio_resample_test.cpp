@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "raylib_tools.h"
+#include "resample/resample.h"
 
 namespace {
 

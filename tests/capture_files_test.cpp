@@ -397,11 +397,15 @@ TEST_F(CaptureDir, AnUnwritableFolderGivesAWarningAndNoFile)
     EXPECT_FALSE(rl::TakeScreenshot(frame.data(), kWidth, kHeight));
     std::string log = testing::internal::GetCapturedStdout();
     EXPECT_EQ(log.rfind("WARNING: SYSTEM: Failed to save screenshot: ", 0), 0u) << log;
+    // The folder has no path left to name.
+    const std::string removed = " (in the working folder)\n";
+    EXPECT_EQ(log.substr(log.size() - std::min(log.size(), removed.size())), removed) << log;
 
     testing::internal::CaptureStdout();
     EXPECT_FALSE(rl::StartGifRecording(kWidth, kHeight));
     log = testing::internal::GetCapturedStdout();
     EXPECT_EQ(log.rfind("WARNING: SYSTEM: Failed to start GIF recording: ", 0), 0u) << log;
+    EXPECT_EQ(log.substr(log.size() - std::min(log.size(), removed.size())), removed) << log;
     EXPECT_FALSE(rl::IsGifRecording());
     EXPECT_FALSE(rl::GifFrameWanted(0.0));
 

@@ -3,11 +3,11 @@
 # under Xvfb).
 intro_test(capture_tool_mixer_test
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/capture_tool_mixer_test.cpp
-  LIBS raylib audio_fixtures)
+  LIBS raylib unit::ogg_decode audio_fixtures)
 
 intro_test(capture_tool_test
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/capture_tool_test.cpp
-  LIBS intro_scene raylib audio_fixtures PkgConfig::GIF
+  LIBS intro_scene raylib unit::ogg_decode audio_fixtures PkgConfig::GIF
   TIMEOUT 600)
 add_dependencies(capture_tool_test intro-capture)
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "audio_fixtures.h"
+#include "ogg_decode/ogg_decode.h"
 #include "raylib_tools.h"
 #include "test_support.h"
 

@@ -19,6 +19,7 @@
 #include "audio_fixtures.h"
 #include "intro.h"
 #include "intro_checks.h"
+#include "ogg_decode/ogg_decode.h"
 #include "process.h"
 #include "raylib_tools.h"
 #include "test_support.h"

@@ -2,7 +2,6 @@
 
 # process.cpp (in test_support) talks to the X server: window search, pixel grabs
 # through a Composite redirect, close requests, WM_STATE.
-pkg_check_modules(XCOMPOSITE REQUIRED IMPORTED_TARGET xcomposite)
 target_link_libraries(test_support PRIVATE PkgConfig::X11 PkgConfig::XCOMPOSITE)
 
 intro_test(core_process_test SOURCES core_process_test.cpp TIMEOUT 900)

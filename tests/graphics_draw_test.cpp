@@ -1,5 +1,6 @@
 // Pixels of the 2D renderer: where DrawTexturePro puts each texel, render textures
 // and their orientation, and the bytes that alpha blending leaves.
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 #include <stb_image_write.h>
 
@@ -282,6 +283,54 @@ TEST(RenderTexture, KeepsItsPixelsBetweenFramesAndStartsTransparent)
     EXPECT_TRUE(Is(drawn.At(7, 0), BLANK));
     UnloadRenderTexture(target);
 }
+
+struct NameCase {
+    const char *name;
+    GLuint past; // the textures are made once GL hands out names above this
+};
+void PrintTo(const NameCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class TextureNameTest : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(TextureNameTest, RenderAndOpaqueTexturesWorkWhateverTheirNames)
+{
+    // Names taken straight from GL, and kept until the end, so that the layer's next
+    // textures get larger ones (GL hands them out in order).
+    std::vector<GLuint> taken;
+    while (taken.empty() || taken.back() <= GetParam().past) {
+        taken.resize(taken.size() + 4096);
+        glGenTextures(4096, taken.data() + taken.size() - 4096);
+    }
+    RenderTexture2D target = LoadRenderTexture(16, 16);
+    Texture2D opaque = gfx::MakeTexture(1, 1, {Color{0, 0, 255, 255}});
+    ASSERT_GT(target.texture.id, GetParam().past);
+    ASSERT_GT(opaque.id, GetParam().past);
+
+    test::Rgba frame = RenderFrame([&] {
+        ClearBackground(kBackground);
+        BeginTextureMode(target);
+        DrawRectangle(0, 0, 16, 16, Color{255, 0, 0, 255});
+        EndTextureMode();
+        DrawTexturePro(target.texture, {0, 0, 16, -16}, {0, 0, 16, 16}, {0, 0}, 0, WHITE);
+        DrawTextureRec(opaque, {0, 0, 1, 1}, {20, 0}, WHITE);
+    });
+    EXPECT_TRUE(Is(frame.At(8, 8), Color{255, 0, 0, 255})) << Text(frame.At(8, 8));
+    EXPECT_TRUE(Is(frame.At(20, 0), Color{0, 0, 255, 255})) << Text(frame.At(20, 0));
+    // The opaque texture was the frame's last draw: it went without blending.
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+
+    UnloadTexture(opaque);
+    UnloadRenderTexture(target);
+    glDeleteTextures(GLsizei(taken.size()), taken.data());
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, TextureNameTest,
+                         ::testing::Values(NameCase{"past4096", 4096},
+                                           NameCase{"past16Bits", 65536}),
+                         [](const auto &p) { return std::string(p.param.name); });
 
 TEST(RenderTexture, ImpossibleSizesGiveIdZeroAndAWarning)
 {

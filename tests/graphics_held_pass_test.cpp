@@ -1,8 +1,8 @@
 // graphics_held_pass_test.cpp - a render texture's commands are held until its texture
-// is drawn from, then drawn only where it is read (gfx/command_list.h). Each scenario runs
+// is drawn from, then drawn only where it is read (gfx/held_pass.h). Each scenario runs
 // twice: on one render texture as the layer holds it, and on a second one whose every
-// pass is drawn at once (FinishRenderTexture). The window's frames and, at the end,
-// the textures' whole contents must be the same bytes: holding back changes when
+// pass is drawn at once (FinishRenderTexture). Every frame the window shows and, at the
+// end, the textures' whole contents must be the same bytes: holding back changes when
 // texels are drawn, never what anything shows.
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "graphics_window.h"
@@ -19,6 +20,7 @@
 namespace {
 
 constexpr int kSize = 32; // the render texture, square
+constexpr int kWindowEdge = gfx::kWindowWidth - 1;
 
 // A pass with four opaque quadrants and a half-transparent band over them, so that a
 // texel drawn twice, or a part left out, shows.
@@ -45,13 +47,23 @@ void DrawWhole(RenderTexture2D t, float x, float y, float scale)
                    {x, y, kSize * scale, kSize * scale}, {0, 0}, 0.0f, WHITE);
 }
 
-// One frame over a cleared window.
-test::Rgba Frame(const std::function<void()> &draw)
+// The frames the window showed in a scenario's run.
+std::vector<test::Rgba> shownFrames;
+
+// A shape between two reads of a texture, so that each read is a command of its own
+// (quads in a row with one texture are one command, which reads what they all read).
+void StartNewCommand()
 {
-    return gfx::RenderFrame([&] {
+    DrawRectangle(kWindowEdge, 0, 1, 1, Color{9, 9, 9, 255});
+}
+
+// One frame over a cleared window.
+void Frame(const std::function<void()> &draw)
+{
+    shownFrames.push_back(gfx::RenderFrame([&] {
         ClearBackground(Color{5, 5, 5, 255});
         draw();
-    });
+    }));
 }
 
 struct PassRun {
@@ -67,8 +79,8 @@ struct PassRun {
 
 struct Scenario {
     const char *name;
-    // Draws frames with the run's texture; returns the last frame shown.
-    std::function<test::Rgba(const PassRun &)> frames;
+    // Draws frames with the run's texture.
+    std::function<void(const PassRun &)> frames;
 };
 void PrintTo(const Scenario &s, std::ostream *os)
 {
@@ -91,10 +103,23 @@ Shader MirroringShader()
     return shader;
 }
 
+// A shader of its own for each call, which halves red: loaded, used and unloaded
+// within one scenario.
+Shader HalvingShader()
+{
+    test::TempDir dir;
+    const std::string path = dir.Join("halve.fs");
+    test::WriteFileText(path, "#version 330\nin vec2 fragTexCoord;\nin vec4 fragColor;\n"
+                              "uniform sampler2D texture0;\nout vec4 finalColor;\n"
+                              "void main() { finalColor = texture(texture0, fragTexCoord) * "
+                              "fragColor * vec4(0.5, 1.0, 1.0, 1.0); }\n");
+    return LoadShader(nullptr, path.c_str());
+}
+
 const Scenario kScenarios[] = {
     {"drawnFromInPartAtThreeTimesItsSize",
      [](const PassRun &r) {
-         return Frame([&] {
+         Frame([&] {
              r.Begin();
              DrawQuadrants();
              r.End();
@@ -103,7 +128,7 @@ const Scenario kScenarios[] = {
      }},
     {"twoPartsInOneFrame",
      [](const PassRun &r) {
-         return Frame([&] {
+         Frame([&] {
              r.Begin();
              DrawQuadrants();
              r.End();
@@ -113,7 +138,7 @@ const Scenario kScenarios[] = {
      }},
     {"turnedQuad",
      [](const PassRun &r) {
-         return Frame([&] {
+         Frame([&] {
              r.Begin();
              DrawQuadrants();
              r.End();
@@ -122,13 +147,81 @@ const Scenario kScenarios[] = {
      }},
     {"shaderThatReadsElsewhere",
      [](const PassRun &r) {
-         return Frame([&] {
+         Frame([&] {
              r.Begin();
              DrawQuadrants();
              r.End();
              BeginShaderMode(MirroringShader());
              DrawTexturePro(r.target.texture, {0, 0, 8, -8}, {0, 0, 32, 32}, {0, 0}, 0, WHITE);
              EndShaderMode();
+         });
+     }},
+    {"drawnFromInTheMiddleThenWhole",
+     [](const PassRun &r) {
+         Frame([&] {
+             r.Begin();
+             DrawQuadrants();
+             r.End();
+             // What is left to draw then lies on all four sides of the middle.
+             DrawTexturePro(r.target.texture, {10, 10, 12, -12}, {0, 0, 24, 24}, {0, 0}, 0, WHITE);
+             StartNewCommand();
+             DrawWhole(r.target, 32, 0, 2.0f);
+         });
+     }},
+    {"drawnFromInTheMiddleThenPastEachSide",
+     [](const PassRun &r) {
+         // Away from the edges, where a read would wrap and take the whole span.
+         const Rectangle past[4] = {
+             {6, 10, 16, -12}, {10, 10, 16, -12}, {10, 6, 12, -16}, {10, 10, 12, -16}};
+         for (const Rectangle &source : past) {
+             Frame([&] {
+                 // Translucent over what is there: new texels each frame, which last
+                 // frame's cannot stand in for, and drawing twice shows.
+                 r.Begin();
+                 const auto level = (unsigned char)(60 * (&source - past) + 30);
+                 DrawRectangle(4, 4, 24, 24, Color{level, 90, 200, 140});
+                 r.End();
+                 DrawTexturePro(r.target.texture, {10, 10, 12, -12}, {0, 0, 24, 24}, {0, 0}, 0,
+                                WHITE);
+                 StartNewCommand();
+                 DrawTexturePro(r.target.texture, source, {32, 0, 32, 32}, {0, 0}, 0, WHITE);
+             });
+         }
+     }},
+    {"drawnFromInPartThenAnotherTextureCoveredBeforeTheRestIsRead",
+     [](const PassRun &r) {
+         RenderTexture2D other = LoadRenderTexture(kSize, kSize);
+         Frame([&] {
+             r.Begin();
+             DrawQuadrants();
+             r.End();
+             DrawTexturePro(r.target.texture, {10, 10, 12, -12}, {0, 0, 24, 24}, {0, 0}, 0, WHITE);
+         });
+         Frame([&] {
+             BeginTextureMode(other);
+             DrawRectangle(0, 0, kSize, kSize, Color{40, 160, 90, 255});
+             EndTextureMode();
+             DrawWhole(r.target, 0, 0, 2.0f);
+             DrawWhole(other, 64, 0, 1.0f);
+         });
+         UnloadRenderTexture(other);
+     }},
+    {"drawnFromInPartThenDrawnFromAndCoveredInOneFrame",
+     [](const PassRun &r) {
+         Frame([&] {
+             r.Begin();
+             DrawQuadrants();
+             r.End();
+             DrawTexturePro(r.target.texture, {0, 0, 10, -10}, {0, 0, 20, 20}, {0, 0}, 0, WHITE);
+         });
+         Frame([&] {
+             // The first pass's rest is read before the second pass covers it.
+             DrawWhole(r.target, 0, 0, 2.0f);
+             r.Begin();
+             DrawRectangle(0, 0, kSize, kSize, Color{40, 160, 90, 255});
+             DrawRectangle(20, 2, 6, 6, Color{250, 10, 10, 120});
+             r.End();
+             DrawWhole(r.target, 64, 0, 1.0f);
          });
      }},
     {"neverDrawnFromThenAPassOverPart",
@@ -138,7 +231,7 @@ const Scenario kScenarios[] = {
              DrawQuadrants();
              r.End();
          });
-         return Frame([&] {
+         Frame([&] {
              r.Begin();
              DrawRectangle(4, 4, 8, 8, Color{10, 20, 250, 255});
              r.End();
@@ -153,7 +246,7 @@ const Scenario kScenarios[] = {
              r.End();
              DrawWhole(r.target, 0, 0, 4.0f);
          });
-         return Frame([&] {
+         Frame([&] {
              r.Begin();
              DrawRectangle(0, 0, kSize, kSize, Color{40, 160, 90, 255});
              DrawRectangle(20, 2, 6, 6, Color{250, 10, 10, 120});
@@ -163,7 +256,7 @@ const Scenario kScenarios[] = {
      }},
     {"aTextureThePassUsesIsDeletedFirst",
      [](const PassRun &r) {
-         return Frame([&] {
+         Frame([&] {
              Texture2D picture = Picture(255);
              r.Begin();
              DrawQuadrants();
@@ -173,9 +266,38 @@ const Scenario kScenarios[] = {
              DrawWhole(r.target, 0, 0, 3.0f);
          });
      }},
+    {"aProgramThePassUsesIsDeletedFirst",
+     [](const PassRun &r) {
+         Frame([&] {
+             Shader halving = HalvingShader();
+             r.Begin();
+             DrawQuadrants();
+             BeginShaderMode(halving);
+             DrawRectangle(6, 6, 20, 20, Color{250, 200, 100, 255});
+             EndShaderMode();
+             r.End();
+             UnloadShader(halving);
+             DrawWhole(r.target, 0, 0, 3.0f);
+         });
+     }},
+    {"aRenderTextureThePassDrawsFromIsDeletedFirst",
+     [](const PassRun &r) {
+         Frame([&] {
+             RenderTexture2D source = LoadRenderTexture(kSize, kSize);
+             BeginTextureMode(source);
+             DrawQuadrants();
+             EndTextureMode();
+             r.Begin();
+             DrawTexturePro(source.texture, {0, 0, float(kSize), -float(kSize)}, {4, 4, 24, 24},
+                            {0, 0}, 0, WHITE);
+             r.End();
+             UnloadRenderTexture(source);
+             DrawWhole(r.target, 0, 0, 3.0f);
+         });
+     }},
     {"moreCommandsThanTheListHolds",
      [](const PassRun &r) {
-         return Frame([&] {
+         Frame([&] {
              Texture2D picture = Picture(200);
              r.Begin();
              DrawQuadrants();
@@ -194,7 +316,7 @@ const Scenario kScenarios[] = {
      }},
     {"moreQuadsThanOneReplayHolds",
      [](const PassRun &r) {
-         return Frame([&] {
+         Frame([&] {
              r.Begin();
              DrawQuadrants();
              for (int i = 0; i < rl::kMaxRecordedQuads + 40; i++) {
@@ -217,10 +339,15 @@ TEST_P(HeldPassTest, ShowsWhatAPassDrawnAtOnceShows)
     ASSERT_NE(held.id, 0u);
     ASSERT_NE(reference.id, 0u);
 
-    const test::Rgba want = GetParam().frames(PassRun{reference, true});
-    const test::Rgba got = GetParam().frames(PassRun{held, false});
-    ASSERT_EQ(got.pixels.size(), want.pixels.size());
-    EXPECT_TRUE(got.pixels == want.pixels) << "the window's last frame differs";
+    shownFrames.clear();
+    GetParam().frames(PassRun{reference, true});
+    const std::vector<test::Rgba> want = std::move(shownFrames);
+    shownFrames.clear();
+    GetParam().frames(PassRun{held, false});
+    ASSERT_EQ(shownFrames.size(), want.size());
+    for (size_t i = 0; i < want.size(); i++)
+        EXPECT_TRUE(shownFrames[i].pixels == want[i].pixels)
+            << "the window's frame " << i << " differs";
     // Whatever is still held is drawn for the read: the texture is whole and right.
     EXPECT_TRUE(gfx::ReadRenderTexture(held).pixels == gfx::ReadRenderTexture(reference).pixels)
         << "the render texture's contents differ";
@@ -275,6 +402,31 @@ TEST(HeldPass, ADrawnFromPartIsAllThatIsDrawnUntilTheNextPassCoversIt)
     EXPECT_EQ(texel[0][0], 20);
     EXPECT_EQ(texel[0][3], 255);
     EXPECT_EQ(texel[1][3], 0);
+    UnloadRenderTexture(target);
+}
+
+TEST(HeldPass, APassOfSeveralCommandsIsDrawnOnlyWhereItIsRead)
+{
+    RenderTexture2D target = LoadRenderTexture(kSize, kSize);
+    Texture2D picture = Picture(255);
+    ASSERT_NE(target.id, 0u);
+    gfx::RenderFrame([&] {
+        BeginTextureMode(target);
+        DrawRectangle(0, 0, kSize, kSize, Color{72, 97, 125, 255});
+        DrawTexturePro(picture, {0, 0, 2, 2}, {0, 0, 8, 8}, {0, 0}, 0, WHITE); // a second command
+        EndTextureMode();
+        DrawTexturePro(target.texture, {0, 0, float(kSize), -float(kSize)},
+                       {0, 0, 2.0f * 96, 2.0f * 96}, {0, 0}, 0, WHITE);
+    });
+    // Straight from GL, past the layer: the quarter read is drawn, (30, 30) is not.
+    unsigned char texel[2][4] = {};
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, target.id);
+    glReadPixels(1, kSize - 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, texel[0]); // drawn (1, 1)
+    glReadPixels(kSize - 2, 1, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, texel[1]); // drawn (30, 30)
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    EXPECT_EQ(texel[0][0], 250);
+    EXPECT_EQ(texel[1][3], 0);
+    UnloadTexture(picture);
     UnloadRenderTexture(target);
 }
 

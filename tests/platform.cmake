@@ -2,8 +2,8 @@
 # no window, GL or X server.
 add_executable(platform_frame_limiter_test
   ${CMAKE_CURRENT_SOURCE_DIR}/platform_frame_limiter_test.cpp)
-target_link_libraries(platform_frame_limiter_test PRIVATE intro_warnings)
-target_link_libraries(platform_frame_limiter_test PRIVATE raylib GTest::gtest_main)
+target_link_libraries(platform_frame_limiter_test PRIVATE intro_flags)
+target_link_libraries(platform_frame_limiter_test PRIVATE raylib unit::frame_pacing GTest::gtest_main)
 add_test(NAME platform_frame_limiter_test COMMAND platform_frame_limiter_test)
 intro_test_limits(platform_frame_limiter_test 60)
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "frame_pacing/frame_limiter.h"
 #include "raylib_tools.h"
 
 namespace {

@@ -2,7 +2,7 @@
 # real intro binary; and the scene update alone over a million frames.
 
 add_library(reliability_fixtures STATIC ${CMAKE_CURRENT_SOURCE_DIR}/reliability_fixtures.cpp)
-target_link_libraries(reliability_fixtures PRIVATE intro_warnings)
+target_link_libraries(reliability_fixtures PRIVATE intro_flags)
 target_link_libraries(reliability_fixtures PUBLIC test_support)
 
 # The matrix is one binary; ctest runs it as one test per asset file, so the groups
@@ -10,7 +10,7 @@ target_link_libraries(reliability_fixtures PUBLIC test_support)
 add_executable(reliability_assets_test
   ${CMAKE_CURRENT_SOURCE_DIR}/reliability_assets_test.cpp
   ${PROJECT_SOURCE_DIR}/tools/sanitizer/keep_swrast.cpp)
-target_link_libraries(reliability_assets_test PRIVATE intro_warnings)
+target_link_libraries(reliability_assets_test PRIVATE intro_flags)
 target_link_libraries(reliability_assets_test PRIVATE reliability_fixtures GTest::gtest_main)
 add_dependencies(reliability_assets_test intro)
 foreach(group colormask:AllAssetsIntact actors kob mask bubble sound)
@@ -39,4 +39,4 @@ intro_test(reliability_long_run_test
 # The same scene update and invariants by hand, for millions of frames:
 #   build/tests/long_run FRAMES
 add_executable(long_run ${CMAKE_CURRENT_SOURCE_DIR}/long_run.cpp)
-target_link_libraries(long_run PRIVATE intro_warnings intro_scene recording_raylib)
+target_link_libraries(long_run PRIVATE intro_flags intro_scene recording_raylib)

@@ -2,14 +2,14 @@
 # drawing interface (no window), and pixel tests of whole frames over the real layer.
 
 # raylib.h without GL: drawing calls recorded, fake resources, the layer's real
-# random numbers (through its tools interface) and colours, from the layer's common
-# room alone (raylib_common), so that no file of the layer that draws is linked in.
+# random numbers (through its tools interface) and colours, which the linker takes
+# from the layer's library alone.
 add_library(recording_raylib STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/support/recording_layer.cpp
 )
 target_include_directories(recording_raylib PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/support)
-target_link_libraries(recording_raylib PRIVATE intro_warnings)
-target_link_libraries(recording_raylib PUBLIC raylib_common m)
+target_link_libraries(recording_raylib PRIVATE intro_flags)
+target_link_libraries(recording_raylib PUBLIC raylib unit::random m)
 
 intro_test(scene_test
   SOURCES

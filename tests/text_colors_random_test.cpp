@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "random/random.h"
 #include "raylib_tools.h"
 #include "scene_tables.h"
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "image_font/image_font_layout.h"
 #include "raylib_tools.h"
 
 namespace {

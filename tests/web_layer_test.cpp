@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "frame_pacing/frame_gate.h"
+#include "glsl_es/glsl_es.h"
 #include "raylib_tools.h"
 #include "test_support.h"
 

@@ -1,20 +1,22 @@
 # The Windows build's programs under Wine, beside the Linux build: intro.exe as a
-# process, intro-capture.exe's frames and sound against intro-capture's. scripts/
+# process and when it cannot start, intro-capture.exe's frames and sound against
+# intro-capture's, and the resources of both files. scripts/
 # windows.sh builds them into INTRO_WINDOWS_BUILD_DIR; scripts/test.sh runs these
 # tests, labelled "windows", in a pass of their own under scripts/with-wine.sh, and
 # leaves them out of the other passes.
 set(INTRO_WINDOWS_BUILD_DIR ${PROJECT_SOURCE_DIR}/build-windows CACHE PATH
   "The Windows build that the tests labelled windows run")
 
-add_library(windows_support STATIC ${CMAKE_CURRENT_SOURCE_DIR}/windows_support.cpp)
-target_link_libraries(windows_support PRIVATE intro_warnings)
+add_library(windows_support STATIC ${CMAKE_CURRENT_SOURCE_DIR}/windows_support.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/windows_pe.cpp)
+target_link_libraries(windows_support PRIVATE intro_flags)
 target_compile_definitions(windows_support PRIVATE
   INTRO_WINDOWS_BUILD_DIR="${INTRO_WINDOWS_BUILD_DIR}")
 target_link_libraries(windows_support PUBLIC test_support)
 
 intro_test(windows_process_test
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/windows_process_test.cpp
-  LIBS windows_support raylib
+  LIBS windows_support raylib unit::ogg_decode
   TIMEOUT 900)
 add_dependencies(windows_process_test intro)
 
@@ -24,4 +26,21 @@ intro_test(windows_capture_test
   TIMEOUT 900)
 add_dependencies(windows_capture_test intro-capture)
 
-set_tests_properties(windows_process_test windows_capture_test PROPERTIES LABELS windows)
+# The program files as Explorer reads them, against the project's version.
+intro_test(windows_resources_test
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/windows_resources_test.cpp
+  LIBS windows_support
+  TIMEOUT 120)
+target_compile_definitions(windows_resources_test PRIVATE INTRO_VERSION="${PROJECT_VERSION}")
+
+# Alone: its message boxes become Wine's foreground window, and Wine then drops the
+# keys that other tests send to their own windows (a private X display does not help:
+# the foreground is the Wine prefix's, not the display's).
+intro_test(windows_failures_test
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/windows_failures_test.cpp
+  LIBS windows_support
+  TIMEOUT 900)
+set_tests_properties(windows_failures_test PROPERTIES RUN_SERIAL ON)
+
+set_tests_properties(windows_process_test windows_capture_test windows_resources_test
+  windows_failures_test PROPERTIES LABELS windows)

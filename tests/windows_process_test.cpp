@@ -1,7 +1,8 @@
 // windows_process_test.cpp - intro.exe, the Windows build, under Wine as a user meets
-// it: its window, the ways it ends, its log beside the Linux build's, the capture
-// keys, the sound it plays, and no sound device. Each run starts in a fresh working
-// folder; Wine's windows appear on the test's X display.
+// it: its window and icon, the ways it ends, its log beside the Linux build's, the
+// capture keys and a folder they cannot write to, and the sound it plays. Each run
+// starts in a fresh working folder; Wine's windows appear on the test's X display.
+// (windows_failures_test.cpp: when it cannot start.)
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,17 +16,17 @@
 
 #include "deadline.h"
 #include "intro_checks.h"
+#include "ogg_decode/ogg_decode.h"
 #include "process.h"
 #include "raylib_tools.h"
 #include "test_support.h"
+#include "windows_pe.h"
 #include "windows_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const char *const kNoDeviceLine =
-    "ERROR: AUDIO: Failed to initialize the audio device: no playback device could be opened";
 // Generous: a Wine start takes seconds, and llvmpipe shares 2 loaded cores.
 const double kStartSeconds = 180;
 const double kFrameSeconds = 60;
@@ -106,6 +107,25 @@ std::vector<std::string> WithoutPlatformLines(const std::vector<std::string> &li
 
 // ---- Its window, and the ways it ends -----------------------------------------------
 
+// The icon that Wine gives the X window: from the program's own resources, at the
+// sizes of Windows' title bar (16) and taskbar (32), each pixel as stored.
+void ExpectOwnIcon(test::WindowId window)
+{
+    const win::PeFile pe = win::ReadPe(win::ProgramPath("intro.exe"));
+    ASSERT_EQ(pe.error, "");
+    std::vector<test::Rgba> icons;
+    ASSERT_TRUE(test::GetWindowIcons(window, &icons)) << "no _NET_WM_ICON";
+    for (int size : {16, 32}) {
+        SCOPED_TRACE(size);
+        const test::Rgba stored = win::IconBitmap(pe, "GLFW_ICON", size);
+        ASSERT_EQ(stored.width, size);
+        auto shown = std::find_if(icons.begin(), icons.end(),
+                                  [&](const test::Rgba &icon) { return icon.width == size; });
+        ASSERT_NE(shown, icons.end()) << "no " << size << "-pixel icon on the window";
+        EXPECT_EQ(shown->pixels, stored.pixels);
+    }
+}
+
 class WindowsClose : public ::testing::TestWithParam<test::CloseCase> {};
 
 TEST_P(WindowsClose, OpensItsWindowShowsFramesAndEndsCleanly)
@@ -116,6 +136,7 @@ TEST_P(WindowsClose, OpensItsWindowShowsFramesAndEndsCleanly)
     ASSERT_TRUE(test::GetWindowInfo(run.window, &info));
     test::ExpectIntroWindow(info); // its client area: the X window that Wine shows
     EXPECT_TRUE(info.fixedSize) << "the window can be resized";
+    ExpectOwnIcon(run.window);
 
     ASSERT_NO_FATAL_FAILURE(ExpectFrames(run, 30));
     ASSERT_TRUE(GetParam().close(run.window));
@@ -143,25 +164,6 @@ TEST(IntroExe, LogsWhatTheLinuxBuildLogsApartFromThePlatformsNames)
     EXPECT_EQ(platformLines, 4)
         << "the Windows build names GLFW, the device, waveOut and its timer";
     EXPECT_EQ(WithoutPlatformLines(logs[0]), WithoutPlatformLines(logs[1]));
-}
-
-TEST(IntroExe, WithoutASoundDeviceEndsWithTheErrorLine)
-{
-    ASSERT_EQ(win::NotReady(), "");
-    test::TempDir dir;
-    LinkAssets(dir.path);
-    test::Process p;
-    ASSERT_TRUE(p.Start(win::WineCommand("intro.exe", {}, dir.path,
-                                         {{"ALSA_CONFIG_PATH", win::AlsaNoDevice(dir.path)}})))
-        << p.Error();
-    test::ExitStatus status = p.Wait(kExitSeconds);
-    EXPECT_TRUE(status.Exited(1)) << status.Describe() << "\n" << p.Stdout();
-    const std::vector<std::string> lines = win::Lines(p.Stdout());
-    ASSERT_FALSE(lines.empty()) << p.Stderr();
-    EXPECT_EQ(lines.front(), test::kIntroFirstLine);
-    EXPECT_EQ(lines.back(), kNoDeviceLine);
-    for (const std::string &line : lines) // before any asset is read
-        EXPECT_EQ(line.find("fx/"), std::string::npos) << line;
 }
 
 // ---- Missing assets --------------------------------------------------------------------
@@ -247,6 +249,43 @@ TEST(IntroExe, CaptureKeysWriteIntoTheWorkingFolder)
                         "INFO: SYSTEM: [screenshot000.png] Screenshot taken successfully"),
               lines.end())
         << run.Log();
+}
+
+TEST(IntroExe, AScreenshotThatCannotBeWrittenNamesTheFolderInUtf8AndTheShowGoesOn)
+{
+    IntroRun run;
+    // With UTF-8 as the active code page (the manifest's), the narrow calls give an
+    // accented name in UTF-8, and the warning names the folder as it is.
+    const std::string folder = run.dir.Join("dossier-\u00e9t\u00e9");
+    fs::create_directory(folder);
+    ASSERT_EQ(win::NotReady(), "");
+    test::ProcessOptions options = win::WineCommand(
+        "intro.exe", {}, folder, {{"ALSA_CONFIG_PATH", win::AlsaNullDevice(run.dir.path)}});
+    ASSERT_TRUE(run.process.Start(options)) << run.process.Error();
+    run.window = test::WaitForWindowOfPid(run.process.Pid(), kStartSeconds);
+    ASSERT_NE(run.window, 0u) << "no window appeared\n" << run.Log();
+    ASSERT_NO_FATAL_FAILURE(ExpectFrames(run, 5));
+    // Removed under the running intro: no file can be made in it, not even by root.
+    fs::remove(folder);
+
+    ASSERT_TRUE(test::SendKeys(run.window, "F12"));
+    std::string windowsFolder = "Z:" + folder;
+    std::replace(windowsFolder.begin(), windowsFolder.end(), '/', '\\');
+    const std::string prefix = "WARNING: SYSTEM: Failed to save screenshot: ";
+    const std::string suffix = " (in " + windowsFolder + ")";
+    std::string warning;
+    ASSERT_TRUE(WaitUntil(run, [&] {
+        for (const std::string &line : run.Lines())
+            if (line.rfind(prefix, 0) == 0) warning = line;
+        return !warning.empty();
+    })) << run.Log();
+    EXPECT_GT(warning.size(), prefix.size() + suffix.size()) << warning;
+    EXPECT_EQ(warning.substr(warning.size() - std::min(warning.size(), suffix.size())), suffix)
+        << warning;
+    ASSERT_NO_FATAL_FAILURE(ExpectFrames(run, 5));
+    ASSERT_TRUE(test::SendKeys(run.window, "Escape"));
+    test::ExitStatus status = run.process.Wait(kExitSeconds);
+    EXPECT_TRUE(status.Exited(0)) << status.Describe() << "\n" << run.Log();
 }
 
 // ---- Its sound ---------------------------------------------------------------------------

@@ -7,22 +7,19 @@
 #include "test_support.h"
 
 namespace win {
-namespace {
 
-std::string Program(const std::string &name)
+std::string ProgramPath(const std::string &program)
 {
-    return std::string(INTRO_WINDOWS_BUILD_DIR) + "/" + name;
+    return std::string(INTRO_WINDOWS_BUILD_DIR) + "/" + program;
 }
-
-} // namespace
 
 std::string NotReady()
 {
     if (!std::getenv("WINEPREFIX"))
         return "WINEPREFIX is not set: run the windows tests under scripts/with-wine.sh";
     for (const char *name : {"intro.exe", "intro-capture.exe"}) {
-        if (!std::filesystem::exists(Program(name)))
-            return Program(name) + " is missing: bash scripts/windows.sh --build-only";
+        if (!std::filesystem::exists(ProgramPath(name)))
+            return ProgramPath(name) + " is missing: bash scripts/windows.sh --build-only";
     }
     return "";
 }
@@ -31,7 +28,7 @@ test::ProcessOptions WineCommand(const std::string &program, const std::vector<s
                                  const std::string &workingDir, std::vector<test::EnvChange> env)
 {
     test::ProcessOptions options;
-    options.argv = {"wine", Program(program)};
+    options.argv = {"wine", ProgramPath(program)};
     options.argv.insert(options.argv.end(), args.begin(), args.end());
     options.workingDir = workingDir;
     options.env = std::move(env);

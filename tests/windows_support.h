@@ -17,6 +17,9 @@ namespace win {
 // Why the Windows tests cannot run here, or empty when they can.
 std::string NotReady();
 
+// build-windows/PROGRAM.
+std::string ProgramPath(const std::string &program);
+
 // `wine build-windows/PROGRAM args...` in workingDir, with env applied.
 test::ProcessOptions WineCommand(const std::string &program, const std::vector<std::string> &args,
                                  const std::string &workingDir, std::vector<test::EnvChange> env);

@@ -3,6 +3,6 @@
 #ifndef RAYLIB_AUDIO_AUDIO_H
 #define RAYLIB_AUDIO_AUDIO_H
 
-#include "audio/ogg_decode.h"
+#include "ogg_decode/ogg_decode.h"
 
 #endif

@@ -9,7 +9,7 @@
 // device. Sounds are held and mixed as floats, as on Linux, and go out as 16-bit
 // integers, rounded as intro-capture's WAV rounds them, which every waveOut device
 // plays as it is.
-#include "common/windows_api.h"
+#include "windows_compat/windows_api.h"
 
 #include <atomic>
 #include <cmath>

@@ -12,6 +12,7 @@
 
 #include "capture/capture.h"
 #include "gfx/gfx.h"
+#include "raylib_tools.h"
 
 #include "raylib.h"
 
@@ -20,8 +21,6 @@ namespace {
 struct Capture {
     FrameReadbackCallback readbackCallback = nullptr;
     void *readbackUser = nullptr;
-    int frameWidth = 0;
-    int frameHeight = 0;
     std::unique_ptr<unsigned char[]> framePixels; // made when a frame is first read
     bool screenshotDue = false;
 } capture;
@@ -36,10 +35,8 @@ void SetFrameReadback(FrameReadbackCallback callback, void *user)
 
 namespace rl {
 
-void StartCapture(int width, int height)
+void StartCapture()
 {
-    capture.frameWidth = width > 0 ? width : 0;
-    capture.frameHeight = height > 0 ? height : 0;
     capture.framePixels.reset();
     capture.screenshotDue = false;
 }
@@ -48,19 +45,18 @@ void StopCapture()
 {
     ReleaseGifRecorder(); // an open recording is finished and saved
     capture.framePixels.reset();
-    capture.frameWidth = capture.frameHeight = 0;
     capture.screenshotDue = false;
 }
 
 void CaptureFrame(double frameTime)
 {
-    if (capture.frameWidth == 0 || capture.frameHeight == 0) return;
+    const int width = FrameWidth(), height = FrameHeight();
+    if (width == 0 || height == 0) return;
     const bool record = GifFrameWanted(frameTime);
     if (!capture.readbackCallback && !capture.screenshotDue && !record) return;
 
     if (!capture.framePixels) {
-        capture.framePixels.reset(
-            new (std::nothrow) unsigned char[size_t(capture.frameWidth) * capture.frameHeight * 4]);
+        capture.framePixels.reset(new (std::nothrow) unsigned char[size_t(width) * height * 4]);
         if (!capture.framePixels) {
             TraceLog(LOG_WARNING, "SYSTEM: No memory to read the frame back");
             capture.screenshotDue = false;
@@ -70,24 +66,23 @@ void CaptureFrame(double frameTime)
     unsigned char *pixels = capture.framePixels.get();
     ReadFramePixels(pixels);
     if (capture.readbackCallback)
-        capture.readbackCallback(pixels, capture.frameWidth, capture.frameHeight,
-                                 capture.readbackUser);
+        capture.readbackCallback(pixels, width, height, capture.readbackUser);
     if (record) PutGifFrame(pixels);
     if (capture.screenshotDue) {
         capture.screenshotDue = false;
-        TakeScreenshot(pixels, capture.frameWidth, capture.frameHeight);
+        TakeScreenshot(pixels, width, height);
     }
 }
 
 void HandleCaptureKey(bool controlDown)
 {
-    if (capture.frameWidth == 0 || capture.frameHeight == 0) return;
+    if (FrameWidth() == 0 || FrameHeight() == 0) return;
     if (!controlDown) {
         capture.screenshotDue = true;
     } else if (IsGifRecording()) {
         StopGifRecording();
     } else {
-        StartGifRecording(capture.frameWidth, capture.frameHeight);
+        StartGifRecording(FrameWidth(), FrameHeight());
     }
 }
 

@@ -1,15 +1,15 @@
 // capture.h - the capture room as core.cpp sees it: the frame readback hook, the F12
-// screenshot and the Ctrl+F12 GIF recorder (capture.cpp; the files themselves are
-// capture_files.h's).
+// screenshot and the Ctrl+F12 GIF recorder (capture.cpp; the files themselves, which
+// the tests reach too, are declared in raylib_tools.h).
 #ifndef RAYLIB_CAPTURE_CAPTURE_H
 #define RAYLIB_CAPTURE_CAPTURE_H
 
-#include "capture/capture_files.h"
 #include "raylib.h"
 
 namespace rl {
 
-void StartCapture(int width, int height);
+// Once the renderer runs: frames are the renderer's size (gfx.h's FrameWidth).
+void StartCapture();
 // Finishes and saves a recording that is still open, and frees the buffers.
 void StopCapture();
 // Called by EndDrawing once the frame is drawn, before it is presented. Reads

@@ -10,8 +10,8 @@
 // the rounding error carried from frame to frame) and a slower loop records every
 // frame. Delays below 2 cs are avoided on purpose: many GIF viewers slow those down.
 //
-// Frames are encoded by gif_encoder.cpp. The file is written under a temporary name in
-// the working directory (atomic_file.cpp) and moved to the first free screenrecNNN.gif
+// Frames are encoded by the GIF encoder unit. The file is written under a temporary name in
+// the working directory (the atomic-file unit) and moved to the first free screenrecNNN.gif
 // when it is complete, so it is never seen half-written.
 // A recording ends by itself after 60 s or 128 MiB.
 #include <atomic>
@@ -26,9 +26,10 @@
 #include <string>
 #include <thread>
 
-#include "capture/atomic_file.h"
+#include "atomic_file/atomic_file.h"
 #include "capture/capture.h"
-#include "capture/gif_encoder.h"
+#include "gif_encoder/gif_encoder.h"
+#include "raylib_tools.h"
 
 namespace rl {
 namespace {
@@ -113,7 +114,8 @@ bool WritePending(Recorder &r, double until)
 void Fail(Recorder &r, const char *what)
 {
     if (!r.failed.exchange(true))
-        TraceLog(LOG_WARNING, "SYSTEM: GIF recording failed while %s: %s", what, Failure(r));
+        TraceLog(LOG_WARNING, "SYSTEM: GIF recording failed while %s: %s (in %s)", what, Failure(r),
+                 WorkingFolder().c_str());
 }
 
 void WorkerMain()
@@ -150,8 +152,8 @@ void WorkerMain()
 
     const int frames = r.encoder.FramesWritten();
     if (!r.encoder.Close() && !r.failed.exchange(true))
-        TraceLog(LOG_WARNING, "SYSTEM: GIF recording failed while finishing the file: %s",
-                 Failure(r));
+        TraceLog(LOG_WARNING, "SYSTEM: GIF recording failed while finishing the file: %s (in %s)",
+                 Failure(r), WorkingFolder().c_str());
     if (r.failed.load() || frames == 0) {
         r.file.Discard();
         if (!r.failed.load())
@@ -160,7 +162,8 @@ void WorkerMain()
     }
     std::string name;
     if (int error = r.file.PublishNumbered("screenrec", ".gif", r.nameIndex, &name)) {
-        TraceLog(LOG_WARNING, "SYSTEM: Failed to save GIF recording: %s", std::strerror(error));
+        TraceLog(LOG_WARNING, "SYSTEM: Failed to save GIF recording: %s (in %s)",
+                 std::strerror(error), WorkingFolder().c_str());
         return;
     }
     TraceLog(LOG_INFO, "SYSTEM: [%s] Animated GIF recording saved (%d frame%s, %.2f s)",
@@ -203,7 +206,8 @@ bool StartGifRecording(int width, int height)
     char name[64];
     std::snprintf(name, sizeof name, "screenrec%03d.gif", gifRecorder.nameIndex);
     if (int error = gifRecorder.file.Open(name)) {
-        TraceLog(LOG_WARNING, "SYSTEM: Failed to start GIF recording: %s", std::strerror(error));
+        TraceLog(LOG_WARNING, "SYSTEM: Failed to start GIF recording: %s (in %s)",
+                 std::strerror(error), WorkingFolder().c_str());
         return false;
     }
     gifRecorder.bytes = 0;

@@ -1,12 +1,14 @@
 // screenshot.cpp - the F12 screenshot: the frame as a PNG, under the first free
-// screenshotNNN.png in the working directory, never replacing a file.
+// screenshotNNN.png in the working directory, never replacing a file. A warning for a
+// file that cannot be written names the folder.
 #include <cstring>
 #include <string>
 
 #include <stb_image_write.h>
 
-#include "capture/atomic_file.h"
+#include "atomic_file/atomic_file.h"
 #include "capture/capture.h"
+#include "raylib_tools.h"
 
 #include "raylib.h"
 
@@ -24,7 +26,8 @@ bool TakeScreenshot(const unsigned char *rgba, int width, int height)
 {
     AtomicFile file;
     if (int error = file.Open("screenshot.png")) {
-        TraceLog(LOG_WARNING, "SYSTEM: Failed to save screenshot: %s", std::strerror(error));
+        TraceLog(LOG_WARNING, "SYSTEM: Failed to save screenshot: %s (in %s)", std::strerror(error),
+                 WorkingFolder().c_str());
         return false;
     }
     if (!stbi_write_png_to_func(WritePngBytes, &file, width, height, 4, rgba, width * 4)) {
@@ -32,13 +35,14 @@ bool TakeScreenshot(const unsigned char *rgba, int width, int height)
         return false;
     }
     if (file.Failed()) {
-        TraceLog(LOG_WARNING, "SYSTEM: Failed to save screenshot: %s",
-                 std::strerror(file.ErrorNumber()));
+        TraceLog(LOG_WARNING, "SYSTEM: Failed to save screenshot: %s (in %s)",
+                 std::strerror(file.ErrorNumber()), WorkingFolder().c_str());
         return false;
     }
     std::string name;
     if (int error = file.PublishNumbered("screenshot", ".png", 0, &name)) {
-        TraceLog(LOG_WARNING, "SYSTEM: Failed to save screenshot: %s", std::strerror(error));
+        TraceLog(LOG_WARNING, "SYSTEM: Failed to save screenshot: %s (in %s)", std::strerror(error),
+                 WorkingFolder().c_str());
         return false;
     }
     TraceLog(LOG_INFO, "SYSTEM: [%s] Screenshot taken successfully", name.c_str());

@@ -13,6 +13,7 @@
 #include <stb_image_write.h>
 
 #include "capture/capture.h"
+#include "raylib_tools.h"
 
 extern "C" {
 void rl_web_download(const char *name, const unsigned char *data, int size, const char *type);

@@ -9,22 +9,15 @@
 // When the list is replayed:
 //   1. at EndDrawing, and before the window's frame is read back;
 //   2. when the vertex array or the command list is full;
-//   3. before a texture, program or render texture is deleted, and before drawing
-//      is skipped (SetDrawingSkipped).
+//   3. before a texture, program or render texture that a recorded command uses is
+//      deleted, and before drawing is skipped (SetDrawingSkipped).
 // Nothing else replays: changing the target, the program or the texture only starts
 // a new command.
 //
-// A render texture's commands are held. Replay does not draw them when it meets
-// them; it draws them when a later command samples their texture, and then only
-// within the texels that command's quads can read (by scissor: a quarter of the
-// canvas that the window shows at 2x). The rest stays held, across frames too, and
-// is drawn when the texture is sampled anywhere else, when an object the held
-// commands use is deleted, or when commands into another render texture come (one
-// render texture is held at a time). A texture mode that begins by covering its
-// whole target (a clear, or an opaque axis-aligned quad over all of it) drops what
-// is held for that target, as nothing can ever show it. So the texels never drawn
-// are texels nothing reads. Held commands keep their vertices in the stream, where
-// they were uploaded; before the stream starts over, what is held is drawn.
+// Replay draws commands into the window as it meets them; those into a render
+// texture go to the held pass (held_pass.h), which draws them when, and where, they
+// are read. So replay tells the held pass of each command that samples a texture,
+// of a stream about to start over, and of objects about to be deleted.
 //
 // A draw whose every quad is opaque (an opaque texture, a tint of alpha 255, the
 // default program) has blending off: the same pixels, without reading the target.
@@ -38,31 +31,18 @@
 #ifndef RAYLIB_GFX_COMMAND_LIST_H
 #define RAYLIB_GFX_COMMAND_LIST_H
 
+#include "gfx/command.h"
 #include "gfx/gfx.h"
 #include "gfx/vertex_stream.h"
 #include "raylib.h"
+#include "raylib_tools.h"
 
 namespace rl {
 
 // kMaxRecordedQuads (raylib_tools.h) quads are recorded before the list must be
 // replayed: one upload's worth.
 static_assert(kMaxRecordedQuads == kMaxStreamQuads, "a replay uploads in one piece");
-// The list holds kMaxRecordedCommands (raylib_tools.h) commands, held ones included.
-
-// Texels [x0, x1) × [y0, y1) of a texture, in the rows as GL stores them (from the
-// bottom); its render texture's framebuffer has the same coordinates.
-struct TexelRect {
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    bool Empty() const { return x0 >= x1 || y0 >= y1; }
-};
-
-// Where drawing goes: the window, or a render texture (its framebuffer and colour
-// texture).
-struct DrawTarget {
-    unsigned int framebuffer = 0;
-    unsigned int colorTexture = 0; // 0 for the window
-    int width = 0, height = 0;
-};
+// The list, and the held pass, hold kMaxRecordedCommands (raylib_tools.h) commands.
 
 // Creates the white textures that shapes use and sets where the window's frames
 // go. false on failure, with nothing left behind.
@@ -70,10 +50,14 @@ bool StartCommandList(unsigned int windowFramebuffer, int width, int height);
 // Forgets everything recorded and held, and deletes the white textures.
 void StopCommandList();
 
-// The target and program that the next commands use are set by gfx.h's
-// SetWindowTarget, SetRenderTextureTarget and SetDrawProgram; a render texture
-// that failed to load takes the drawing and shows nothing.
+// The target and program that the next commands use (the texture and shader modes,
+// gfx.h); a render texture that failed to load takes the drawing and shows nothing.
+void SetWindowTarget();
+void SetRenderTextureTarget(const RenderTexture2D &target);
+void SetDrawProgram(unsigned int program); // 0: the default one
 const DrawTarget &CurrentTarget();
+// The window's target: its framebuffer and the frame size.
+const DrawTarget &WindowTarget();
 // true when the current program draws vertices where they are put (it has the
 // default vertex shader), so a quad wholly outside the target can be left out.
 bool CurrentProgramKeepsPositions();
@@ -94,15 +78,16 @@ void RecordClear(Color color);
 
 // Draws what is recorded, by the rules above.
 void ReplayCommands();
-// Draws everything held for a render texture (so that its pixels can be read).
-void FinishHeldCommands(unsigned int framebuffer);
+// Draws everything recorded, and everything held for a render texture (so that its
+// pixels can be read).
+void FinishRenderTextureCommands(unsigned int framebuffer);
 
 // Before deleting an object: what uses it is drawn, and recording stops using it (a
-// deleted texture gives way to a white one, a program to the default one, a render
-// texture that is the current target to the window).
+// program gives way to the default one, a render texture that is the current target
+// to the window).
 void ReleaseTextureFromCommands(unsigned int texture);
 void ReleaseProgramFromCommands(unsigned int program);
-void ReleaseFramebufferFromCommands(unsigned int framebuffer);
+void ReleaseRenderTextureFromCommands(const RenderTexture2D &target);
 
 } // namespace rl
 

@@ -1,6 +1,6 @@
 // fragment_reads.cpp - whether a fragment shader reads its texture only at the
 // interpolated texture coordinate, from a plain tokenisation of its source.
-#include "gfx/fragment_reads.h"
+#include "raylib_tools.h"
 
 #include <cctype>
 #include <cstring>

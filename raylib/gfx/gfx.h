@@ -4,7 +4,6 @@
 #define RAYLIB_GFX_GFX_H
 
 #include "raylib.h"
-#include "raylib_tools.h"
 
 namespace rl {
 
@@ -22,19 +21,24 @@ const char *RendererVersion();
 // What the renderer needs of the context: "OpenGL 3.3 core", or OpenGL ES 3.0 in a browser.
 const char *RequiredContext();
 
-// BeginDrawing and EndDrawing: the frame's start on the window, and the replay of
-// what it recorded (gfx/command_list.h).
-void BeginFrame();
-void EndFrame();
+// The window's frames are width × height pixels; 0 × 0 while the renderer is stopped.
+int FrameWidth();
+int FrameHeight();
 
-// The texture and shader modes: where the drawing calls that follow go, and with
-// which program (0: the default one).
-void SetWindowTarget();
-void SetRenderTextureTarget(const RenderTexture2D &target);
-void SetDrawProgram(unsigned int program);
+// BeginDrawing and EndDrawing: the frame's start on the window, and the replay of
+// what it recorded (gfx/command_list.h). EndFrame counts the frame, and returns
+// false when drawing is skipped: there is no frame to show.
+void BeginFrame();
+bool EndFrame();
+
+// BeginTextureMode and EndTextureMode (null: the window), BeginShaderMode and
+// EndShaderMode (0: the default program): where the drawing calls that follow go,
+// and with which program.
+void SetTextureMode(const RenderTexture2D *target);
+void SetShaderMode(unsigned int program);
 
 // While set, the drawing calls, clears and texture and shader modes do nothing;
-// what is recorded is drawn first.
+// what is recorded is drawn first. The drawing calls ask DrawingSkipped.
 void SkipDrawing(bool skipped);
 bool DrawingSkipped();
 

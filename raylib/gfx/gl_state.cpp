@@ -1,8 +1,8 @@
 // gl_state.cpp - the record of what is bound in GL, and the render counters.
 #include "gfx/gl_state.h"
 
-#include <bitset>
 #include <cstddef>
+#include <unordered_map>
 
 #include "gfx/gl.h"
 
@@ -11,9 +11,11 @@ namespace {
 
 constexpr unsigned int kUnknown = ~0u; // a binding not known to the record
 
-// Texture names are small integers handed out from 1; names past the sets are simply
-// never taken for opaque or for a render texture's.
-constexpr size_t kTrackedNames = 4096;
+// What the layer knows of a texture it made, from its creation to its deletion.
+struct TextureFacts {
+    bool opaque = false;        // made from pixels that all have alpha 255
+    bool renderTexture = false; // made without pixels: a render texture's colour
+};
 
 struct GlState {
     unsigned int boundTexture = kUnknown;
@@ -24,9 +26,16 @@ struct GlState {
     int scissor[4] = {0, 0, 0, 0};
     bool scissorOn = false;
     RenderStats stats{};
-    std::bitset<kTrackedNames> opaqueTextures;
-    std::bitset<kTrackedNames> renderTextures;
+    // One entry for each texture that exists, whatever its name: GL need not reuse
+    // the names of deleted textures, so they grow for as long as a program runs.
+    std::unordered_map<unsigned int, TextureFacts> textures;
 } glState;
+
+TextureFacts FactsOf(unsigned int id)
+{
+    const auto found = glState.textures.find(id);
+    return found == glState.textures.end() ? TextureFacts{} : found->second;
+}
 
 bool AllOpaque(const unsigned char *rgba, size_t pixels)
 {
@@ -44,8 +53,7 @@ void ResetState()
     glState.blending = -1;
     glState.scissorOn = false;
     for (int &value : glState.scissor) value = -1;
-    glState.opaqueTextures.reset();
-    glState.renderTextures.reset();
+    glState.textures.clear();
     glState.stats = RenderStats{};
 }
 
@@ -138,20 +146,17 @@ void Clear(Color color)
 void ForgetTexture(unsigned int id)
 {
     if (glState.boundTexture == id) glState.boundTexture = kUnknown;
-    if (id < kTrackedNames) {
-        glState.opaqueTextures[id] = false;
-        glState.renderTextures[id] = false;
-    }
+    glState.textures.erase(id);
 }
 
 bool IsOpaqueTexture(unsigned int id)
 {
-    return id < kTrackedNames && glState.opaqueTextures[id];
+    return FactsOf(id).opaque;
 }
 
 bool IsRenderTexture(unsigned int id)
 {
-    return id < kTrackedNames && glState.renderTextures[id];
+    return FactsOf(id).renderTexture;
 }
 
 void ForgetFramebuffer(unsigned int fbo)
@@ -188,11 +193,11 @@ unsigned int CreateTextureRGBA8(int width, int height, const void *rgba)
         ForgetTexture(id);
         return 0;
     }
-    if (id < kTrackedNames) {
-        glState.opaqueTextures[id] =
-            rgba && AllOpaque(static_cast<const unsigned char *>(rgba), size_t(width) * height);
-        glState.renderTextures[id] = rgba == nullptr;
-    }
+    TextureFacts facts;
+    facts.opaque =
+        rgba && AllOpaque(static_cast<const unsigned char *>(rgba), size_t(width) * height);
+    facts.renderTexture = rgba == nullptr;
+    glState.textures[id] = facts;
     return id;
 }
 

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "gfx/gfx.h"
+#include "raylib_tools.h"
 
 namespace {
 

@@ -12,13 +12,13 @@
 #include "gfx/gl.h"
 #include "gfx/gl_state.h"
 #if defined(__EMSCRIPTEN__)
-#include "gfx/glsl_es.h"
+#include "glsl_es/glsl_es.h"
 #endif
 
 namespace rl {
 
 #if !defined(__EMSCRIPTEN__)
-// The browser's own pair, which imitates llvmpipe, is in glsl_es.cpp.
+// The browser's own pair, which imitates llvmpipe, is in web_shading.cpp.
 const char *const kDefaultVertexSource = R"(#version 330
 in vec3 vertexPosition;
 in vec2 vertexTexCoord;

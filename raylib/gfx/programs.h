@@ -19,7 +19,7 @@ enum AttribSlot { kAttribPosition = 0, kAttribTexCoord = 1, kAttribColor = 2 };
 enum class BuildStage { None, Vertex, Fragment, Link };
 const char *BuildStageText(BuildStage stage);
 
-// The default shader's sources (the browser's are glsl_es.cpp's).
+// The default shader's sources (the browser's are web_shading.cpp's).
 extern const char *const kDefaultVertexSource;
 extern const char *const kDefaultFragmentSource;
 
@@ -35,7 +35,7 @@ unsigned int BuildProgram(const char *vsSource, const char *fsSource, BuildStage
 
 // Starts recording a program built with BuildProgram and looks up its locations;
 // pixelPositions: it keeps the default vertex shader; samplesAtTexCoord: its fragment
-// shader reads texture0 only at fragTexCoord (fragment_reads.h). false when the
+// shader reads texture0 only at fragTexCoord (raylib_tools.h). false when the
 // table is full.
 bool RecordProgram(unsigned int program, bool pixelPositions, bool samplesAtTexCoord);
 // A recorded program's locations into locs (kShaderLocCount ints).

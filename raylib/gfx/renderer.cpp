@@ -11,7 +11,7 @@
 #include "gfx/programs.h"
 #include "gfx/vertex_stream.h"
 #if defined(__EMSCRIPTEN__)
-#include "gfx/glsl_es.h"
+#include "gfx/web_shading.h"
 #endif
 
 #ifndef GL_PACK_INVERT_MESA
@@ -23,9 +23,7 @@ namespace {
 
 struct Renderer {
     bool ready = false;
-    bool drawingSkipped = false; // SetDrawingSkipped
-    unsigned int windowFramebuffer = 0;
-    int frameWidth = 0, frameHeight = 0;
+    bool drawingSkipped = false;        // SetDrawingSkipped
     unsigned char *rowBuffer = nullptr; // one row, for flipping the read-back frame
     bool packInvert = false;            // GL_MESA_pack_invert: the driver flips read-backs
 } renderer;
@@ -111,12 +109,9 @@ bool StartRenderer(unsigned int windowFramebuffer, int width, int height)
     if (width <= 0 || height <= 0 || !CheckContext()) return false;
     renderer.rowBuffer = static_cast<unsigned char *>(std::malloc(size_t(width) * 4));
     if (!renderer.rowBuffer) return false;
-    renderer.windowFramebuffer = windowFramebuffer;
 #if !defined(__EMSCRIPTEN__)
     renderer.packInvert = ContextHasExtension("GL_MESA_pack_invert");
 #endif
-    renderer.frameWidth = width;
-    renderer.frameHeight = height;
 
     gl::ResetState();
     SetFixedState();
@@ -145,20 +140,45 @@ bool RendererReady()
     return renderer.ready;
 }
 
-void BeginFrame()
+int FrameWidth()
 {
-    if (renderer.ready) SetWindowTarget();
+    return WindowTarget().width;
 }
 
-void EndFrame()
+int FrameHeight()
 {
-    ReplayCommands();
+    return WindowTarget().height;
+}
+
+void BeginFrame()
+{
+    if (renderer.ready && !renderer.drawingSkipped) SetWindowTarget();
+}
+
+bool EndFrame()
+{
+    ReplayCommands(); // with drawing skipped nothing is recorded
     gl::Stats().frames++;
+    return !renderer.drawingSkipped;
+}
+
+void SetTextureMode(const RenderTexture2D *target)
+{
+    if (!renderer.ready || renderer.drawingSkipped) return;
+    if (target)
+        SetRenderTextureTarget(*target);
+    else
+        SetWindowTarget();
+}
+
+void SetShaderMode(unsigned int program)
+{
+    if (renderer.ready && !renderer.drawingSkipped) SetDrawProgram(program);
 }
 
 void FinishRenderTexture(unsigned int framebuffer)
 {
-    if (renderer.ready && framebuffer != 0) FinishHeldCommands(framebuffer);
+    if (renderer.ready && framebuffer != 0) FinishRenderTextureCommands(framebuffer);
 }
 
 void SkipDrawing(bool skipped)
@@ -176,10 +196,11 @@ void ReadFramePixels(unsigned char *rgba)
 {
     if (!renderer.ready || !rgba) return;
     ReplayCommands();
-    const int w = renderer.frameWidth, h = renderer.frameHeight;
+    const DrawTarget &window = WindowTarget();
+    const int w = window.width, h = window.height;
     const bool packInvert = renderer.packInvert;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, renderer.windowFramebuffer);
-    glReadBuffer(renderer.windowFramebuffer == 0 ? GL_BACK : GL_COLOR_ATTACHMENT0);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, window.framebuffer);
+    glReadBuffer(window.framebuffer == 0 ? GL_BACK : GL_COLOR_ATTACHMENT0);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     // GL rows come bottom-up; where the driver can, it writes them top-down itself.
     if (packInvert) glPixelStorei(GL_PACK_INVERT_MESA, GL_TRUE);

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "gfx/command_list.h"
-#include "gfx/fragment_reads.h"
 #include "gfx/gfx.h"
 #include "gfx/gl.h"
 #include "gfx/programs.h"
+#include "raylib_tools.h"
 
 namespace {
 

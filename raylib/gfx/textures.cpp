@@ -8,6 +8,7 @@
 #include "gfx/gfx.h"
 #include "gfx/gl.h"
 #include "gfx/gl_state.h"
+#include "raylib_tools.h"
 
 Texture2D LoadTexture(const char *fileName)
 {
@@ -115,8 +116,7 @@ RenderTexture2D LoadRenderTexture(int width, int height)
 void UnloadRenderTexture(RenderTexture2D target)
 {
     if (target.id == 0 || !rl::RendererReady()) return;
-    rl::ReleaseFramebufferFromCommands(target.id);
-    rl::ReleaseTextureFromCommands(target.texture.id);
+    rl::ReleaseRenderTextureFromCommands(target);
     glDeleteTextures(1, &target.texture.id);
     glDeleteRenderbuffers(1, &target.depth.id);
     glDeleteFramebuffers(1, &target.id);

@@ -2,28 +2,14 @@
 // tools and tests may use of the layer beyond raylib.h, and nothing else of it: the
 // rooms' internal headers are visible to the layer alone (raylib/CMakeLists.txt).
 //
-// intro-capture writes its files through the atomic-file unit and its GIFs through
-// the GIF encoder; the tests reach the units they test one by one.
+// The pieces that stand on their own (the OGG decoder, the resampler, the atomic-file
+// unit, the GIF encoder, the random generator, frame pacing, the image-font parser,
+// the GLSL ES conversion) are libraries of their own under units/, each with its own
+// header: a tool or test includes and links the units it uses.
 #ifndef RAYLIB_TOOLS_H
 #define RAYLIB_TOOLS_H
 
 #include "raylib.h"
-
-// The units, each with its own header in its room.
-#include "../audio/ogg_decode.h"       // DecodeOggFile and the sound limits
-#include "../audio/resample.h"         // StereoResampler
-#include "../capture/atomic_file.h"    // AtomicFile, WriteAll, RemoveTempFiles
-#include "../capture/capture_files.h"  // TakeScreenshot and the GIF recorder
-#include "../capture/gif_encoder.h"    // GifEncoder
-#include "../common/random.h"          // SeedRandom, NextRandom32
-#include "../gfx/fragment_reads.h"     // FragmentSourceSamplesAtTexCoord
-#include "../gfx/glsl_es.h"            // ToGlslEs
-#include "../platform/frame_gate.h"    // FrameGate
-#include "../platform/frame_limiter.h" // FrameClock, FrameLimiter
-#include "../text/image_font_layout.h" // ParseImageFont
-#if defined(_WIN32)
-#include "../common/posix_windows.h" // the POSIX file calls that mingw-w64 lacks
-#endif
 
 namespace rl {
 
@@ -53,6 +39,33 @@ constexpr long long kMaxImagePixels = 64ll * 1024 * 1024;
 // themselves; a reader outside them (a test looking into a render texture) calls it
 // first.
 void FinishRenderTexture(unsigned int framebuffer);
+
+// What a fragment shader's source says about where it samples (gfx/fragment_reads.cpp),
+// so that the texels a quad drawn with it can read follow from the quad's corners:
+// true when it provably reads its texture only at the interpolated texture
+// coordinate: texture0 appears only in its declaration and in
+// texture(texture0, fragTexCoord), fragTexCoord only there and in its own, and there
+// is no other sampler and no macro. Anything else is taken to read anywhere.
+bool FragmentSourceSamplesAtTexCoord(const char *source);
+
+// ---- Capture --------------------------------------------------------------------------
+// Saves rgba as the next free screenshotNNN.png in the working directory (a download
+// in the browser); logs INFO with the name, or a WARNING when it cannot be written.
+bool TakeScreenshot(const unsigned char *rgba, int width, int height);
+// The Ctrl+F12 recording (capture/gif_recorder.cpp). StartGifRecording opens one in
+// the working directory (WARNING and false if it cannot); StopGifRecording ends it, and
+// a worker finishes and names the file in the background.
+bool StartGifRecording(int width, int height);
+void StopGifRecording();
+bool IsGifRecording();
+// Called once per frame with its timestamp: true when the recorder takes this
+// frame, which must then be handed over with PutGifFrame.
+bool GifFrameWanted(double frameTime);
+void PutGifFrame(const unsigned char *rgba);
+// Waits until a stopped recording's file is finished.
+void FinishGifRecorder();
+// Stops and finishes any recording and frees the recorder's buffers.
+void ReleaseGifRecorder();
 
 // ---- Text -----------------------------------------------------------------------------
 // true for the built-in font that stands in for one that cannot be loaded.

@@ -24,7 +24,7 @@
 #include <cstdlib>
 
 #include "common/common.h"
-#include "platform/frame_gate.h"
+#include "frame_pacing/frame_gate.h"
 #include "platform/glfw_keys.h"
 #include "platform/platform.h"
 

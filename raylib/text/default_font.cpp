@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "gfx/gfx.h"
+#include "raylib_tools.h"
 #include "text/text.h"
 
 namespace rl {

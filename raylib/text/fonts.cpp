@@ -13,6 +13,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "raylib_tools.h"
 #include "text/text.h"
 
 namespace {

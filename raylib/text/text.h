@@ -1,12 +1,11 @@
-// text.h - what the text room shares: the image-font layout parser
-// (image_font_layout.h), and the built-in default font that stands in for any font
+// text.h - what the text room shares: the image-font layout parser (the image_font
+// unit), and the built-in default font that stands in for any font
 // that cannot be loaded.
 #ifndef RAYLIB_TEXT_TEXT_H
 #define RAYLIB_TEXT_TEXT_H
 
+#include "image_font/image_font_layout.h"
 #include "raylib.h"
-#include "raylib_tools.h"
-#include "text/image_font_layout.h"
 
 namespace rl {
 

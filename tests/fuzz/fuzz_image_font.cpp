@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "image_font/image_font_layout.h"
 #include "raylib_tools.h"
 
 namespace {

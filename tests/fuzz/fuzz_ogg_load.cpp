@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "fuzz_file.h"
+#include "ogg_decode/ogg_decode.h"
 #include "raylib_tools.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)

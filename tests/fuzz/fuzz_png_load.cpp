@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "fuzz_file.h"
+#include "image_font/image_font_layout.h"
 #include "raylib_tools.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)

@@ -36,6 +36,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -159,6 +160,9 @@ struct WindowInfo {
     bool fixedSize = false;
 };
 bool GetWindowInfo(WindowId window, WindowInfo *info);
+// Waits until a top-level window exists whose WindowInfo match() accepts. 0 on timeout.
+WindowId WaitForWindowMatching(const std::function<bool(const WindowInfo &)> &match,
+                               double timeoutSeconds);
 
 // Waits until the program has shown a new frame in the window: paints a marker
 // over the window and polls until a buffer swap has replaced it. False on timeout
@@ -176,6 +180,9 @@ bool FrameMarkerShown(WindowId window);
 // optionally after "ctrl+", "shift+" or "alt+" ("ctrl+F12"). The events go to the
 // window itself, whichever window has the keyboard focus. False on an X error.
 bool SendKeys(WindowId window, const std::string &keys);
+// The window's icons (_NET_WM_ICON), each as RGBA rows from the top. False if it has
+// none.
+bool GetWindowIcons(WindowId window, std::vector<Rgba> *icons);
 // Sends the WM_PROTOCOLS / WM_DELETE_WINDOW message that a close button sends.
 bool SendCloseRequest(WindowId window);
 // Sets the window's WM_STATE to Iconic or Normal, as a window manager does when it

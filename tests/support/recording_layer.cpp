@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "random/random.h"
 #include "raylib_tools.h"
 
 namespace rec {

@@ -331,6 +331,30 @@ WindowId WaitForWindowNamed(const std::string &title, double timeoutSeconds)
     return WaitForWindow(match, timeoutSeconds);
 }
 
+bool GetWindowIcons(WindowId w, std::vector<Rgba> *icons)
+{
+    icons->clear();
+    std::vector<long> values;
+    if (!Dpy() || !ReadProperty(w, AtomNamed("_NET_WM_ICON"), XA_CARDINAL, nullptr, &values))
+        return false;
+    // Each icon: its width, its height, then its pixels as ARGB, rows from the top.
+    for (size_t at = 0; at + 2 <= values.size();) {
+        Rgba icon;
+        icon.width = int(values[at]);
+        icon.height = int(values[at + 1]);
+        const size_t count = size_t(icon.width) * size_t(icon.height);
+        if (icon.width <= 0 || icon.height <= 0 || at + 2 + count > values.size()) return false;
+        for (size_t i = 0; i < count; i++) {
+            const unsigned long argb = (unsigned long)values[at + 2 + i];
+            icon.pixels.insert(icon.pixels.end(), {uint8_t(argb >> 16), uint8_t(argb >> 8),
+                                                   uint8_t(argb), uint8_t(argb >> 24)});
+        }
+        icons->push_back(std::move(icon));
+        at += 2 + count;
+    }
+    return !icons->empty();
+}
+
 bool GetWindowInfo(WindowId w, WindowInfo *info)
 {
     Display *d = Dpy();
@@ -358,6 +382,17 @@ bool GetWindowInfo(WindowId w, WindowInfo *info)
                       hints.min_width == a.width && hints.max_width == a.width &&
                       hints.min_height == a.height && hints.max_height == a.height;
     return true;
+}
+
+WindowId WaitForWindowMatching(const std::function<bool(const WindowInfo &)> &match,
+                               double timeoutSeconds)
+{
+    if (!Dpy()) return 0;
+    auto matches = [&](WindowId w) {
+        WindowInfo info;
+        return !WindowTitle(w).empty() && GetWindowInfo(w, &info) && match(info);
+    };
+    return WaitForWindow(matches, timeoutSeconds);
 }
 
 bool PaintFrameMarker(WindowId w)

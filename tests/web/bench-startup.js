@@ -3,7 +3,7 @@
 // Each site folder gets a server of its own; after one uncounted run each, the runs
 // alternate between the sites, each in a fresh browser context of one headless
 // Chromium, so that the sites share the machine's load alike.
-//   node tests/web/bench-startup.js [--runs N] [--log] SITE...   (default: build-web/, 7 runs)
+//   node tests/web/bench-startup.js [--runs N] [--log] SITE...   (default: build-web/site/, 7 runs)
 // --log prints, for the last run of each site, every console line with its time.
 'use strict';
 

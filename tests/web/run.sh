@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The browser tests: builds the web page (build-web/) and the desktop intro-capture
-# (build/) if they are missing or stale, installs puppeteer-core from the lock file,
+# The browser tests: builds the web page (build-web/site/) and the desktop
+# intro-capture if they are missing or stale, installs puppeteer-core from the lock file,
 # and runs every test in tests/web/test/ with node's test runner, in headless
 # Chromium and in Firefox ESR, which runs headed on a private Xvfb display.
 # Everything is served from 127.0.0.1 by the tests themselves.
@@ -13,11 +13,17 @@ cd "$root"
 
 bash scripts/web.sh --build-only >/dev/null
 bash scripts/setup.sh run
-# A build/ that is set up already (by scripts/test.sh, say) keeps its settings.
-if [ ! -f build/CMakeCache.txt ]; then
-  cmake --preset intro >/dev/null
+# The desktop's frames come from the normal build's intro-capture (build/, the preset
+# "default") where scripts/test.sh has set it up, else from the preset "intro"'s
+# (build-intro/), which needs no test packages.
+if [ -f build/CMakeCache.txt ]; then
+  preset=default build=build
+else
+  preset=intro build=build-intro
 fi
-cmake --build build --target intro-capture -j 2 >/dev/null
+cmake --preset "$preset" >/dev/null
+cmake --build --preset "$preset" --target intro-capture -j 2 >/dev/null
+export INTRO_CAPTURE="${INTRO_CAPTURE:-$root/$build/intro-capture}"
 
 cd "$here"
 # puppeteer-core downloads no browser; the tests use Debian's /usr/bin/chromium and

@@ -1,11 +1,11 @@
-// output_file.h - the capture's files, written through the layer's atomic-file unit
+// output_file.h - the capture's files, written through the atomic-file unit
 // (complete or absent), with the messages the capture shows for them.
 #ifndef CAPTURE_OUTPUT_FILE_H
 #define CAPTURE_OUTPUT_FILE_H
 
 #include <string>
 
-#include "raylib_tools.h"
+#include "atomic_file/atomic_file.h"
 
 namespace capture {
 

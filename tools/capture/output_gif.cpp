@@ -7,6 +7,7 @@
 // lasts until the end of the capture.
 #include <vector>
 
+#include "gif_encoder/gif_encoder.h"
 #include "output_file.h"
 #include "outputs.h"
 #include "raylib_tools.h"

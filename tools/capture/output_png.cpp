@@ -22,7 +22,9 @@
 #include "output_file.h"
 #include "outputs.h"
 #include "png_encoder.h"
-#include "raylib_tools.h" // on Windows, the POSIX file calls
+#if defined(_WIN32)
+#include "windows_compat/posix.h" // the POSIX file calls that mingw-w64 lacks
+#endif
 
 namespace capture {
 namespace {

@@ -1,12 +1,14 @@
 // release.js - what the release tests share: the folder release.sh wrote, the
-// version, the browser tests' packages, and running commands.
+// version, the browser tests' packages, and the shows they start (over the tests'
+// one process runner, tests/lib/process.js).
 'use strict';
 
-const {execFileSync, spawn, spawnSync} = require('node:child_process');
 const fs = require('node:fs');
 const {createRequire} = require('node:module');
 const os = require('node:os');
 const path = require('node:path');
+
+const {output, run, start, until} = require('../../lib/process.js');
 
 const ROOT = path.resolve(__dirname, '../../..');
 const DIST = process.env.RELEASE_DIST;
@@ -17,37 +19,12 @@ if (!DIST || !VERSION || !EPOCH) throw new Error('run these through tests/releas
 // puppeteer-core and pngjs are installed for the browser tests, in tests/web/.
 const webRequire = createRequire(path.join(ROOT, 'tests/web/package.json'));
 
-// Runs a command; resolves to {status, stdout, stderr} (no exception on failure).
-function run(command, args, options = {}) {
-  const result = spawnSync(command, args, {encoding: 'utf8', maxBuffer: 1 << 28, ...options});
-  if (result.error) throw result.error;
-  return {status: result.status, stdout: result.stdout, stderr: result.stderr};
-}
-
-// The standard output of a command that must succeed.
-function output(command, args, options = {}) {
-  return execFileSync(command, args, {encoding: 'utf8', maxBuffer: 1 << 28, ...options});
-}
-
-// Polls test() every `every` ms until it is true; fails after ms, a guard against a
-// program that hangs, not a bound on its speed.
-async function until(test, ms, what, every = 100) {
-  const end = Date.now() + ms;
-  while (!test()) {
-    if (Date.now() > end) throw new Error('timed out waiting for ' + what);
-    await new Promise((resolve) => setTimeout(resolve, every));
-  }
-}
-
 // Starts the show and waits for its window, found by the xdotool search arguments
 // `find` (given the process). Resolves to {intro, window, log(), exited}; the window is
 // '' when the program ended first, with log() saying why.
 async function startShow(command, args, options, find, ms) {
-  const intro = spawn(command, args, {stdio: ['ignore', 'pipe', 'pipe'], ...options});
-  let log = '';
-  intro.stdout.on('data', (chunk) => { log += chunk; });
-  intro.stderr.on('data', (chunk) => { log += chunk; });
-  const exited = new Promise((resolve) => intro.on('exit', (code) => resolve(code)));
+  const show = start(command, args, options);
+  const intro = show.child;
   let window = '';
   try {
     await until(() => {
@@ -56,9 +33,9 @@ async function startShow(command, args, options, find, ms) {
     }, ms, 'the window');
   } catch (error) {
     intro.kill('SIGKILL');
-    throw new Error(error.message + '\n' + log);
+    throw new Error(error.message + '\n' + show.log());
   }
-  return {intro, window, log: () => log, exited};
+  return {intro, window, log: show.log, exited: show.exited};
 }
 
 function tempDir(prefix) {

@@ -1,4 +1,4 @@
-// harness.js - what every browser test needs: a static server for build-web/ on
+// harness.js - what every browser test needs: a static server for build-web/site/ on
 // 127.0.0.1 (with files replaced or removed per test), and the browsers, driven
 // through puppeteer-core: headless Chromium with software WebGL 2, and Firefox ESR
 // headed on the X display (headless Firefox refuses WebGL on llvmpipe).
@@ -10,8 +10,10 @@ const os = require('node:os');
 const path = require('node:path');
 const puppeteer = require('puppeteer-core');
 
+const {outputAsync} = require('../../lib/process.js');
+
 const ROOT = path.resolve(__dirname, '../../..');
-const SITE = process.env.SITE_DIR || path.join(ROOT, 'build-web');
+const SITE = process.env.SITE_DIR || path.join(ROOT, 'build-web/site');
 const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
 const FIREFOX = process.env.FIREFOX || '/usr/bin/firefox-esr';
 const ENGINES = ['chromium', 'firefox'];
@@ -138,15 +140,9 @@ const CAPTURE = process.env.INTRO_CAPTURE || path.join(ROOT, 'build/intro-captur
 // Runs intro-capture with args (no display, assets from the source tree unless
 // --assets says otherwise); resolves to its standard output.
 function runCapture(args) {
-  const {execFile} = require('node:child_process');
   const env = {...process.env, MESA_SHADER_CACHE_DISABLE: 'true'};
   delete env.DISPLAY;
-  return new Promise((resolve, reject) => {
-    execFile(CAPTURE, ['--quiet', ...args], {env, cwd: ROOT, maxBuffer: 1 << 24}, (error, stdout, stderr) => {
-      if (error) reject(new Error(`intro-capture ${args.join(' ')}: ${error.message}\n${stderr}`));
-      else resolve(stdout);
-    });
-  });
+  return outputAsync(CAPTURE, ['--quiet', ...args], {env, cwd: ROOT});
 }
 
 // A fresh temporary folder; remove it with fs.rmSync(dir, {recursive: true}).
