@@ -15,9 +15,8 @@
 #   BROWSERS=...   the engines of the browser tests inside (default: chromium)
 #   DEBIAN13_CACHE=DIR   where the system is kept (default: build-debian13/)
 # As root. A missing or half-made system is made anew (debootstrap 2 to 6 minutes on
-# a busy machine, its packages 7 more, emscripten's libraries 10 more on the first
-# page build); rm -rf build-debian13 starts from nothing. Every mount is undone when
-# the script ends, however it ends.
+# a busy machine, its packages 7 more); rm -rf build-debian13 starts from nothing.
+# Every mount is undone when the script ends, however it ends.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
