@@ -22,13 +22,19 @@ declare -A purposes=(
   # GLFW 3.3): headless compositors, sway with a seat and weston without, swaymsg to
   # read sway's windows and close them, wtype for keys on a virtual keyboard
   [wayland]="@test sway weston wtype"
-  # the fuzz pass of scripts/test.sh: clang with libFuzzer and the sanitizers
-  [fuzz]="@run clang-14 libclang-rt-14-dev"
+  # the fuzz pass of scripts/test.sh: the release's default clang, with libFuzzer and
+  # the sanitizers
+  [fuzz]="@run clang libclang-rt-dev"
   # scripts/bench.sh (--callgrind), and ffmpeg for its video capture
   [bench]="@run valgrind ffmpeg"
   # scripts/release.sh (the web build, ffmpeg for the video, zip, dpkg-shlibdeps) and
   # its tests (tests/release/run.sh: lintian, unzip, and the browser tests' packages)
-  [release]="@run @web @windows ffmpeg zip unzip dpkg-dev binutils lintian"
+  [release]="@run @web @windows @deb ffmpeg zip unzip"
+  # the .deb's tests (tests/release/deb.test.js): lintian, dpkg-deb, objdump, and the
+  # intro under Xvfb driven by xdotool
+  [deb]="lintian dpkg-dev binutils xvfb xauth xdotool npm"
+  # scripts/debian13.sh, on the host: it makes the Debian 13 system
+  [debian13]="debootstrap"
   # clang-format for the C++ you change (the repository's .clang-format)
   [format]="clang-format"
   # the web page (scripts/web.sh): Debian's emscripten (with its clang, binaryen and

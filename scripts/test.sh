@@ -2,7 +2,8 @@
 # Installs what is missing, builds, and runs every test under a private X server:
 # first the normal build, then the web page in three browsers, then the Windows
 # build under Wine, then the release files as their users get them (the package
-# installed and removed), then the same tests built with AddressSanitizer and
+# installed and removed), then the normal build, the web page and the package in a
+# Debian 13 system of their own, then the same tests built with AddressSanitizer and
 # UndefinedBehaviorSanitizer (LeakSanitizer on), then each fuzz target for a bounded
 # time. Any test failure or sanitizer finding fails the run.
 #   bash scripts/test.sh                      the full run (what .ci/run does)
@@ -76,6 +77,14 @@ pass_took "the Windows pass"
 # intro-capture (tests/release/run.sh).
 bash tests/release/run.sh
 pass_took "the release pass"
+
+# ---- Debian 13 --------------------------------------------------------------------------
+# A Debian 13 system made with debootstrap and kept in build-debian13/: inside it, the
+# normal build and its tests, the browser tests on the page its emscripten builds, and
+# the .deb that the release pass above made, installed with apt and run
+# (scripts/debian13.sh).
+bash scripts/debian13.sh
+pass_took "the Debian 13 pass"
 
 # ---- The sanitizer build ----------------------------------------------------------------
 # Every test binary and the intro it starts are instrumented. A finding ends the

@@ -48,6 +48,32 @@ prepare_apt() {
     [ -e "$f" ] || continue
     sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' "$f" >"$apt_dir/sources.list.d/$(basename "$f")"
   done
+  # A new system (debootstrap's) names its release alone, but the sources of fixes
+  # made since its last point release are in -updates and the security suite: name
+  # those too, where the machine's lists do not.
+  local codename mirror suite suites="" security=""
+  codename="$(. /etc/os-release && echo "${VERSION_CODENAME:-}")"
+  if [ -n "$codename" ]; then
+    mirror="$(cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null |
+      sed -n 's/^[[:space:]]*deb[[:space:]]\+\(\[[^]]*\][[:space:]]\+\)\?\([^[:space:]]*\).*/\2/p'
+      sed -n 's/^URIs:[[:space:]]*\([^[:space:]]*\).*/\1/p' /etc/apt/sources.list.d/*.sources 2>/dev/null || true)"
+    mirror="$(grep -v -e security -e '^$' <<<"$mirror" | head -n 1 || true)"
+    mirror="${mirror:-http://deb.debian.org/debian}"
+    for suite in "$codename" "$codename-updates" "$codename-security"; do
+      grep -rqsE "(^|[[:space:]])$suite([[:space:]]|\$)" "$apt_dir/sources.list" "$apt_dir/sources.list.d" &&
+        continue
+      if [ "$suite" = "$codename-security" ]; then security="$suite"; else suites+=" $suite"; fi
+    done
+    if [ -n "$suites" ]; then
+      printf 'Types: deb-src\nURIs: %s\nSuites:%s\nComponents: main\nSigned-By: %s\n\n' \
+        "$mirror" "$suites" /usr/share/keyrings/debian-archive-keyring.gpg >>"$apt_dir/sources.list.d/release.sources"
+    fi
+    if [ -n "$security" ]; then
+      printf 'Types: deb-src\nURIs: %s\nSuites: %s\nComponents: main\nSigned-By: %s\n' \
+        "${mirror%/debian}/debian-security" "$security" /usr/share/keyrings/debian-archive-keyring.gpg \
+        >>"$apt_dir/sources.list.d/release.sources"
+    fi
+  fi
   echo "windows-libraries: reading the source package lists"
   apt-get "${apt_options[@]}" -qq update >"$deps/logs/apt-update.log" 2>&1 ||
     { cat "$deps/logs/apt-update.log" >&2; exit 1; }
@@ -60,12 +86,36 @@ source_version() {
     sed -n 's/^Version: //p' | sort -V | tail -n 1
 }
 
+# A mirror can lack a .dsc whose tarballs it has (giflib 5.2.2-1+deb13u1's, here):
+# apt has checked each file it fetched against the source index, so the package is
+# then unpacked as dpkg-source would, the upstream tarball with debian/ over it and
+# the patches of debian/patches/series applied in order.
+unpack_without_dsc() {
+  local package=$1 version=$2 upstream orig debian folder patch level
+  version=${version#*:}
+  upstream=${version%-*}
+  orig=$(find "$deps/src" -maxdepth 1 -name "${package}_$upstream.orig.tar.*" | head -n 1)
+  debian=$(find "$deps/src" -maxdepth 1 -name "${package}_$version.debian.tar.*" | head -n 1)
+  [ -n "$orig" ] && [ -n "$debian" ] || return 1
+  folder="$deps/src/$package-$upstream"
+  mkdir -p "$folder"
+  tar -xf "$orig" -C "$folder" --strip-components=1
+  tar -xf "$debian" -C "$folder"
+  if [ -f "$folder/debian/patches/series" ]; then
+    sed 's/#.*//' "$folder/debian/patches/series" | while read -r patch level; do
+      [ -n "$patch" ] || continue
+      patch -d "$folder" "${level:--p1}" -s --no-backup-if-mismatch -i "debian/patches/$patch" || return 1
+    done
+  fi
+}
+
 # Unpacks a source package, with Debian's patches, into DIR/src; prints its folder.
 fetch_source() {
-  local package=$1 version=$2 folder
-  (cd "$deps/src" && apt-get "${apt_options[@]}" -qq source "$package=$version" \
-    >"$deps/logs/$package-source.log" 2>&1) ||
-    { cat "$deps/logs/$package-source.log" >&2; exit 1; }
+  local package=$1 version=$2 folder log="$deps/logs/$1-source.log"
+  if ! (cd "$deps/src" && apt-get "${apt_options[@]}" -qq source "$package=$version" >"$log" 2>&1); then
+    unpack_without_dsc "$package" "$version" >>"$log" 2>&1 || { cat "$log" >&2; exit 1; }
+    echo "windows-libraries: $package $version unpacked from its tarballs: the mirror has no .dsc" >&2
+  fi
   folder=$(find "$deps/src" -maxdepth 1 -type d -name "$package-*" | sort -V | tail -n 1)
   [ -n "$folder" ] || { echo "windows-libraries: no source folder for $package" >&2; exit 1; }
   echo "$folder"

@@ -4,4 +4,11 @@
 #   bash scripts/with-xvfb.sh CMD [ARG...]
 set -euo pipefail
 [ $# -gt 0 ] || { echo "usage: $0 CMD [ARG...]" >&2; exit 2; }
-exec xvfb-run -a -s "-screen 0 1280x1024x24" "$@"
+# xvfb-run -a passes over the numbers that have a lock file in /tmp. A server in
+# another root (a chroot's, or the host's seen from one) has its lock file elsewhere
+# but the same abstract socket, so numbers whose socket is taken are passed over too.
+n=99
+while [ -e "/tmp/.X$n-lock" ] || grep -q "@/tmp/.X11-unix/X$n\$" /proc/net/unix 2>/dev/null; do
+  n=$((n + 1))
+done
+exec xvfb-run -a -n "$n" -s "-screen 0 1280x1024x24" "$@"

@@ -1,6 +1,7 @@
 // audio_fixtures.cpp - OGG fixtures and stdout capture for the sound tests.
 #include "audio_fixtures.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>

@@ -1,5 +1,6 @@
 // audio_load_test.cpp - LoadSound and the decoder beneath it: formats, damaged files,
 // limits, channel folding.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>

@@ -1,6 +1,7 @@
 // audio_process_test.cpp - the sound in processes of its own (audio_probe): no
 // device, exit with the device open, and what the intro's loop really plays,
 // captured through OpenAL Soft's wave output.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>

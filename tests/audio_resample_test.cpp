@@ -1,4 +1,5 @@
 // audio_resample_test.cpp - the band-limited rate converter behind LoadSound.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 

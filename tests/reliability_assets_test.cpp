@@ -21,6 +21,7 @@
 // - Sound goes to OpenAL Soft's wave writer; a file of zeros is the silent intro.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>

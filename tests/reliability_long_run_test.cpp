@@ -3,6 +3,8 @@
 // checked after every frame. Runs over the recording layer: no window, no waiting.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "reliability_invariants.h"
 
 namespace {

@@ -1,4 +1,5 @@
 // The wave bars, the scroller and the scroll text.
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <string>

@@ -70,7 +70,13 @@ describe('the installed package', () => {
       const owner = [file, file.replace(/^\/usr\//, '/'), '/usr' + file]
         .map((candidate) => r.run('dpkg', ['-S', candidate]))
         .find((result) => result.status === 0)?.stdout.split(':')[0];
-      assert.ok(depends.includes(owner), `${library} is in ${owner}, not in ${depends.join(' ')}`);
+      assert.ok(owner, `no package holds ${file}`);
+      // On Debian 13 a library renamed for 64-bit time (libstb0t64) provides the old
+      // name (libstb0) that a package built on Debian 12 depends on.
+      const names = [owner, ...r.output('dpkg-query', ['-W', '-f=${Provides}', owner])
+        .split(',').map((item) => item.trim().split(/[ (]/)[0]).filter(Boolean)];
+      assert.ok(names.some((name) => depends.includes(name)),
+                `${library} is in ${owner} (${names.join(' ')}), not in ${depends.join(' ')}`);
     }
   });
 
