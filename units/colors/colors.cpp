@@ -1,7 +1,7 @@
 // colors.cpp - colour helpers: Fade and ColorFromHSV.
 #include <cmath>
 
-#include "common.h"
+#include "raylib.h"
 
 namespace {
 
