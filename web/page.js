@@ -201,7 +201,7 @@
   // does only for a file whose decoding both must agree on. A sound the browser cannot
   // decode is left to the module.
   function decodeSound(bytes) {
-    if (!bytes || typeof OfflineAudioContext !== 'function') return Promise.resolve(null);
+    if (!bytes || !bytes.length || typeof OfflineAudioContext !== 'function') return Promise.resolve(null);
     const context = new OfflineAudioContext(2, 1, 44100);
     return context.decodeAudioData(bytes.slice().buffer).catch(() => null);
   }

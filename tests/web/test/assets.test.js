@@ -28,9 +28,8 @@ const CASES = [
    files: {'gfx/actors.png': null, 'sfx/100.ogg': noise(4000)}},
   {name: 'missing actors.png, 100.ogg cut to half',
    files: {'gfx/actors.png': null, 'sfx/100.ogg': ogg.subarray(0, ogg.length >> 1)}},
-  {name: 'empty 100.ogg', files: {'sfx/100.ogg': Buffer.alloc(0)},
-   // The page hands every sound to the browser's decodeAudioData first.
-   todo: {webkit: "WebKit: decodeAudioData of an empty file never settles, so the page stays at 'Loading…'"}},
+  // WebKit's decodeAudioData never settles on 0 bytes: the page must not hand it one.
+  {name: 'empty 100.ogg', files: {'sfx/100.ogg': Buffer.alloc(0)}},
   {name: 'a PNG as 100.ogg', files: {'sfx/100.ogg': png}},
 ];
 
