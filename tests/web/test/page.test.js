@@ -13,7 +13,6 @@ const SOUND_SECONDS = 9.6;
 // What each engine's MediaRecorder makes here: WebKitGTK's start() throws
 // NotSupportedError without GStreamer plugins beyond Debian's base ones.
 const RECORDS_WEBM = {chromium: true, firefox: true, webkit: false};
-const TODO_NO_RECORDING = {webkit: "WebKit: the page does not catch MediaRecorder's NotSupportedError yet"};
 
 // The files the page hands over for download, kept on the page instead.
 async function catchSaves(page) {
@@ -142,7 +141,7 @@ for (const engine of h.engines()) describe(`the page in real time (${engine})`, 
 
   // Last: where it goes wrong, the show is stopped for the cases after it.
   it('Ctrl+F12 where nothing can be recorded: a WARNING, no file, the show goes on and Escape ends it',
-     {skip: RECORDS_WEBM[engine] && `${engine}: records a WebM`, todo: TODO_NO_RECORDING[engine]}, async () => {
+     {skip: RECORDS_WEBM[engine] && `${engine}: records a WebM`}, async () => {
        await catchSaves(page);
        await pressCtrlF12();
        await new Promise((resolve) => setTimeout(resolve, 500));
