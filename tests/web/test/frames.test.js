@@ -11,7 +11,8 @@
 // apart. Such pixels lie inside the letters' boxes, where the figures walk;
 // everywhere else (tiles, bars, scroller) the frames must be identical. Frames 1 and
 // 90 have no such figure in sight and must be identical throughout. Firefox's WebGL
-// runs on Mesa's llvmpipe here, as the desktop does, so all its frames are identical.
+// runs on Mesa's llvmpipe here, as the desktop does: its frames 1, 90 and 600 are
+// identical, though some other frames differ inside the letters' boxes as Chromium's do.
 // WebKit's WebGL runs on llvmpipe too, but rounds some texture x colour products that
 // lie just above a half down where llvmpipe rounds them up (246 x 127/255 = 122.52
 // gives 122, not 123): in frame 600, 532 scroller pixels have one channel one step
