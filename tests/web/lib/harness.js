@@ -237,5 +237,23 @@ async function waitFor(page, test, ms, what, arg) {
   }
 }
 
+// One server and one browser for a describe block's cases, started before them and
+// closed after them; open(query, viewport) opens the site in that browser.
+function suiteBrowser(engine) {
+  const {before, after} = require('node:test');
+  const suite = {};
+  before(async () => {
+    suite.server = await startServer();
+    suite.browser = await launchBrowser(engine);
+  });
+  after(async () => {
+    await suite.browser?.close();
+    await suite.server?.close();
+  });
+  suite.open = (query, viewport) =>
+    openPage(suite.browser.browser, suite.server.base + query, viewport);
+  return suite;
+}
+
 module.exports = {ROOT, SITE, CHROMIUM, FIREFOX, CAPTURE, engines, noSound, noEmulation, startServer,
-                  launchBrowser, openPage, runCapture, tempDir, warnings, waitFor, median, benchOptions};
+                  launchBrowser, openPage, suiteBrowser, runCapture, tempDir, warnings, waitFor, median, benchOptions};

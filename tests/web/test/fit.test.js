@@ -6,7 +6,7 @@
 'use strict';
 
 const assert = require('node:assert/strict');
-const {describe, it, before, after} = require('node:test');
+const {describe, it} = require('node:test');
 const h = require('../lib/harness');
 
 const PHONE = {deviceScaleFactor: 3, isMobile: true, hasTouch: true};
@@ -62,20 +62,12 @@ async function expectBox(page, box, when, running = true) {
 }
 
 for (const engine of h.engines()) describe(`the canvas fits the window after the start (${engine})`, () => {
-  let server, browser;
-  before(async () => {
-    server = await h.startServer();
-    browser = await h.launchBrowser(engine);
-  });
-  after(async () => {
-    await browser?.close();
-    await server?.close();
-  });
+  const suite = h.suiteBrowser(engine);
 
   for (const c of cases) {
     const skip = (c.tap && h.noEmulation(engine)) || false;
     it(c.name, {skip}, async () => {
-      const {page, log} = await h.openPage(browser.browser, server.base, c.viewport);
+      const {page, log} = await suite.open('', c.viewport);
       try {
         assert.equal(await page.evaluate(() => window.intro.ready), true);
         await expectBox(page, c.box, 'before the start', false);

@@ -5,7 +5,7 @@
 'use strict';
 
 const assert = require('node:assert/strict');
-const {describe, it, before, after} = require('node:test');
+const {describe, it} = require('node:test');
 const h = require('../lib/harness');
 
 // Ctrl+F12 twice, a frame after each press (keys are taken in the frame).
@@ -83,19 +83,11 @@ const cases = [
 ];
 
 for (const engine of h.engines()) describe(`a failing browser call does not stop the show (${engine})`, () => {
-  let server, browser;
-  before(async () => {
-    server = await h.startServer();
-    browser = await h.launchBrowser(engine);
-  });
-  after(async () => {
-    await browser?.close();
-    await server?.close();
-  });
+  const suite = h.suiteBrowser(engine);
 
   for (const c of cases) {
     it(c.name, async () => {
-      const {page, log} = await h.openPage(browser.browser, server.base + '?clock=manual');
+      const {page, log} = await suite.open('?clock=manual');
       try {
         assert.equal(await page.evaluate(() => window.intro.ready), true);
         await page.evaluate(c.breakIt);
