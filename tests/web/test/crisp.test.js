@@ -5,7 +5,7 @@
 'use strict';
 
 const assert = require('node:assert/strict');
-const {describe, it, before, after} = require('node:test');
+const {describe, it} = require('node:test');
 const {PNG} = require('pngjs');
 const h = require('../lib/harness');
 
@@ -14,8 +14,9 @@ const SHOWN_FRAME = 90;
 
 const cases = [
   {name: '2x in a 1500 x 1000 window', viewport: {width: 1500, height: 1000}, scale: 2},
+  {name: '3x in a 2200 x 1500 window', viewport: {width: 2200, height: 1500}, scale: 3},
   {name: '3x in a 1280 x 800 window at 2 device pixels',
-   viewport: {width: 1280, height: 800, deviceScaleFactor: 2}, scale: 3},
+   viewport: {width: 1280, height: 800, deviceScaleFactor: 2}, scale: 3, emulated: true},
 ];
 
 // Blocks of the screenshot that are not the frame's pixel n times over.
@@ -46,19 +47,13 @@ function smearedBlocks(shot, frame, [left, top], n, skip) {
 }
 
 for (const engine of h.engines()) describe(`the picture is crisp when magnified (${engine})`, () => {
-  let server, browser;
-  before(async () => {
-    server = await h.startServer();
-    browser = await h.launchBrowser(engine);
-  });
-  after(async () => {
-    await browser?.close();
-    await server?.close();
-  });
+  const suite = h.suiteBrowser(engine);
 
   for (const c of cases) {
-    it(`${c.name}: every block is its frame pixel's colour`, async () => {
-      const {page} = await h.openPage(browser.browser, server.base + '?seed=1&clock=manual', c.viewport);
+    // Firefox emulates a device scale, WebKit's driver does not.
+    const skip = (c.emulated && engine === 'webkit' && h.noEmulation(engine)) || false;
+    it(`${c.name}: every block is its frame pixel's colour`, {skip}, async () => {
+      const {page} = await suite.open('?seed=1&clock=manual', c.viewport);
       try {
         assert.equal(await page.evaluate(() => window.intro.ready), true);
         const shown = await page.evaluate((last) => {
