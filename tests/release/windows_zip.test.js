@@ -53,7 +53,9 @@ describe('the Windows zip', () => {
       r.output('xdotool', ['key', '--window', window, 'Escape']);
       assert.equal(await exited, 0, show.log());
 
-      const lines = show.log().split(/\r?\n/).filter((line) => line !== '');
+      // The intro's own lines; with-wine.sh and Wine may add lines of theirs (the
+      // prefix made on first use, say).
+      const lines = show.log().split(/\r?\n/).filter((line) => /^(INFO|WARNING|ERROR|FATAL): /.test(line));
       assert.equal(lines[0], 'INFO: Initializing raylib 3.5', show.log());
       assert.equal(lines.at(-1), 'INFO: Window closed successfully', show.log());
       assert.deepEqual(lines.filter((line) => /^(WARNING|ERROR)/.test(line)), []);
