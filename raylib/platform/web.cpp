@@ -16,10 +16,12 @@
 //
 // Crisp at any size. The renderer draws into an off-screen framebuffer of the
 // window's size, which stays the frame that F12 and the read-back take. Present
-// magnifies it with nearest sampling into the canvas's drawing buffer, which web.js
-// keeps at the size the canvas is shown at in device pixels: each pixel of the frame
-// becomes a block of whole device pixels, and no browser's smoothing (WebKit ignores
-// image-rendering on a WebGL canvas) gets a say.
+// copies it with nearest sampling into the canvas's drawing buffer. Where the browser
+// would smooth the canvas (WebKit ignores image-rendering on a WebGL canvas), web.js
+// keeps that buffer at the size the canvas is shown at in device pixels, so each pixel
+// of the frame becomes a block of whole device pixels; elsewhere the buffer is the
+// frame's size and the browser's pixelated scaling, cheaper on a software renderer,
+// does the rest.
 //
 // The page and its tests reach the platform through the exported rl_web_* functions
 // and the Module.rl* fields that web.js reads.
@@ -37,7 +39,7 @@
 extern "C" {
 double rl_web_seed(void);
 void rl_web_install_gate(void);
-int rl_web_fit_drawing_buffer(void);
+int rl_web_fit_drawing_buffer(int frameWidth, int frameHeight);
 void rl_web_shown(int frame);
 }
 
@@ -90,7 +92,7 @@ void DeleteFrameBuffer()
 // renderer's bindings and scissor are left as they were.
 void ShowFrame()
 {
-    const int size = rl_web_fit_drawing_buffer();
+    const int size = rl_web_fit_drawing_buffer(web.width, web.height);
     const int width = size >> 16, height = size & 0xffff;
     GLint read = 0, draw = 0;
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);

@@ -56,15 +56,27 @@ mergeInto(LibraryManager.library, {
       Module['preMainLoop'] = gate;
   },
 
-  // The canvas's drawing buffer follows the size it is shown at, in device pixels, so
-  // that the platform's nearest-sampling blit makes every pixel of the frame a whole
-  // block of them and no browser smooths it. Returns width * 65536 + height.
-  rl_web_fit_drawing_buffer: function() {
+  // Where the engine smooths a WebGL canvas it scales (WebKit: Safari, every iPhone
+  // browser, WebKitGTK ignore image-rendering there), the canvas's drawing buffer
+  // follows the size it is shown at, in device pixels, so that the platform's
+  // nearest-sampling blit makes every pixel of the frame a whole block of them. Other
+  // engines scale the frame-sized buffer crisply themselves (pixelated), which costs a
+  // software renderer far less than drawing the larger buffer. Returns
+  // width * 65536 + height.
+  rl_web_fit_drawing_buffer: function(frameWidth, frameHeight) {
     var canvas = Module['canvas'];
-    var ratio = window.devicePixelRatio || 1;
-    var rect = canvas.getBoundingClientRect();
-    var width = Math.max(1, Math.round(rect.width * ratio));
-    var height = Math.max(1, Math.round(rect.height * ratio));
+    if (Module['rlSmoothsCanvas'] === undefined) {
+      var agent = navigator.userAgent;
+      Module['rlSmoothsCanvas'] =
+          /AppleWebKit\//.test(agent) && !/(Chrome|Chromium|Edg|OPR)\//.test(agent);
+    }
+    var width = frameWidth, height = frameHeight;
+    if (Module['rlSmoothsCanvas']) {
+      var ratio = window.devicePixelRatio || 1;
+      var rect = canvas.getBoundingClientRect();
+      width = Math.max(1, Math.round(rect.width * ratio));
+      height = Math.max(1, Math.round(rect.height * ratio));
+    }
     if (canvas.width !== width) canvas.width = width;
     if (canvas.height !== height) canvas.height = height;
     return width * 65536 + height;

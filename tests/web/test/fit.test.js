@@ -1,8 +1,9 @@
 // fit.test.js - where the canvas sits once the show runs: a desktop at 1920 x 1080 and a
 // phone held upright, after the start, after a resize (the phone turned) and, on the
 // desktop, through full screen and back. Boxes are in device pixels: left, top,
-// width, height. Once the show runs, the canvas's drawing buffer is its box's size:
-// the frame is magnified into it, not left to the browser's scaling.
+// width, height. Once the show runs in WebKit, which smooths a WebGL canvas it scales,
+// the canvas's drawing buffer is its box's size: the frame is magnified into it. The
+// other engines scale the 720 x 480 buffer crisply themselves (pixelated).
 'use strict';
 
 const assert = require('node:assert/strict');
@@ -50,15 +51,18 @@ function canvasBox(page) {
   });
 }
 
-// Before the start the buffer is the page's 720 x 480; once frames are shown, the box.
-async function expectBox(page, box, when, running = true) {
+// Before the start the buffer is the page's 720 x 480; once frames are shown in
+// WebKit, the box.
+const MAGNIFIES = {chromium: false, firefox: false, webkit: true};
+async function expectBox(engine, page, box, when, running = true) {
   if (running) {
     // The buffer follows the box on the next frame shown.
     const shown = await page.evaluate(() => intro.frames);
     await h.waitFor(page, (n) => intro.frames > n + 1, 10000, 'two more frames', shown);
   }
   assert.deepEqual(await canvasBox(page),
-                   {box, buffer: running ? box.slice(2) : [720, 480], rendering: 'pixelated'}, when);
+                   {box, buffer: running && MAGNIFIES[engine] ? box.slice(2) : [720, 480],
+                    rendering: 'pixelated'}, when);
 }
 
 for (const engine of h.engines()) describe(`the canvas fits the window after the start (${engine})`, () => {
@@ -70,11 +74,11 @@ for (const engine of h.engines()) describe(`the canvas fits the window after the
       const {page, log} = await suite.open('', c.viewport);
       try {
         assert.equal(await page.evaluate(() => window.intro.ready), true);
-        await expectBox(page, c.box, 'before the start', false);
+        await expectBox(engine, page, c.box, 'before the start', false);
         if (c.tap) await page.tap('#start');
         else await page.click('#start');
         await h.waitFor(page, () => intro.frames > 3, 10000, 'frames of the show');
-        await expectBox(page, c.box, 'after the start');
+        await expectBox(engine, page, c.box, 'after the start');
 
         if (c.fullscreen) {
           // Headless Chromium keeps the viewport in full screen; Firefox under Xvfb takes
@@ -87,7 +91,7 @@ for (const engine of h.engines()) describe(`the canvas fits the window after the
             const box = on ? wholeMultipleBox(await page.evaluate(() => [innerWidth * devicePixelRatio,
                                                                           innerHeight * devicePixelRatio]))
                            : c.box;
-            await expectBox(page, box, `with full screen ${on ? 'on' : 'off'}`);
+            await expectBox(engine, page, box, `with full screen ${on ? 'on' : 'off'}`);
           }
         }
 
@@ -98,7 +102,7 @@ for (const engine of h.engines()) describe(`the canvas fits the window after the
         await page.setViewport(c.resized.viewport);
         await page.evaluate(() => window.resized);
         const {width, height} = c.resized.viewport;
-        await expectBox(page, c.resized.box, `at ${width} x ${height}`);
+        await expectBox(engine, page, c.resized.box, `at ${width} x ${height}`);
         assert.equal(await page.evaluate(() => intro.state), 'running');
         assert.deepEqual(log.filter((line) => line.startsWith('PAGEERROR')), []);
       } finally {
