@@ -5,13 +5,15 @@
 # folders where there is one (Debian's, or the one scripts/windows-libraries.sh
 # writes); otherwise the headers are looked for in the usual places, in an stb folder.
 # The headers are plain C, the same for every target, so a cross build looks outside
-# its own root for them too.
+# its own root for them too, and in the host's include folders last (newer
+# emscripten's toolchain leaves them out of the search).
 find_package(PkgConfig QUIET)
 if(PKG_CONFIG_FOUND)
   pkg_check_modules(PC_Stb QUIET stb)
 endif()
 find_path(Stb_INCLUDE_DIR stb_image.h
   HINTS ${PC_Stb_INCLUDE_DIRS} ${PC_Stb_INCLUDEDIR}
+  PATHS /usr/local/include /usr/include
   PATH_SUFFIXES stb
   NO_CMAKE_FIND_ROOT_PATH)
 find_library(Stb_LIBRARY NAMES stb HINTS ${PC_Stb_LIBRARY_DIRS} ${PC_Stb_LIBDIR})
