@@ -22,8 +22,13 @@ void TraceLog(int logType, const char *text, ...)
 
 namespace rl {
 
-// The layer's error exit (its common/common.h), here an abort as well.
+// The layer's error exit (the log unit's), here an abort as well.
 [[noreturn]] void ExitWithError(const char *format, ...);
+void SetLogTitle(const char *title);
+
+// The window's title, which only the real log's Windows error box shows. Defined here
+// so that nothing of the log unit is linked beside this stand-in.
+void SetLogTitle(const char *) {}
 
 void ExitWithError(const char *format, ...)
 {
