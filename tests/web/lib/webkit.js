@@ -1,6 +1,6 @@
 // webkit.js - WebKitGTK's MiniBrowser driven through WebKitWebDriver, on the X display,
 // behind the subset of puppeteer's Page that the tests use (goto, evaluate,
-// evaluateHandle, $eval, click, keyboard, setViewport, screenshot, title, on('console'),
+// evaluateHandle, $eval, click, keyboard, mouse.move, setViewport, screenshot, title, on('console'),
 // on('pageerror'), close), so a test reads the same in every engine.
 //
 // The driver speaks classic WebDriver only, without events: the page's console is
@@ -45,6 +45,13 @@ class Page {
       up: (key) => this.keys([{type: 'keyUp', value: wd.keyValue(key)}]),
       press: (key) => this.keys([{type: 'keyDown', value: wd.keyValue(key)},
                                  {type: 'keyUp', value: wd.keyValue(key)}]),
+    };
+    // The pointer moved to (x, y) CSS pixels of the page, as a person's mouse would.
+    this.mouse = {
+      move: (x, y) => this.session.command('POST', '/actions', {actions: [{
+        type: 'pointer', id: 'mouse', parameters: {pointerType: 'mouse'},
+        actions: [{type: 'pointerMove', duration: 0, origin: 'viewport', x: Math.round(x), y: Math.round(y)}],
+      }]}),
     };
   }
 
