@@ -76,7 +76,9 @@ const cases = [
     },
     // Suspended, as it is before a gesture (Chromium counts the test's own calls as
     // one and starts it at once): emscripten then resumes it as the sound plays on.
-    afterStart: () => intro.module.rlAudioContext.suspend(),
+    // WebKit's suspend() of a context that never ran does not settle: wait 1 s at most.
+    afterStart: () => Promise.race([intro.module.rlAudioContext.suspend(),
+                                    new Promise((resolve) => setTimeout(resolve, 1000))]),
     keys: [['a']],
     warning: /^WARNING: AUDIO: Could not resume the sound: InvalidStateError: no sound$/,
   },
@@ -86,7 +88,8 @@ for (const engine of h.engines()) describe(`a failing browser call does not stop
   const suite = h.suiteBrowser(engine);
 
   for (const c of cases) {
-    it(c.name, async () => {
+    // A case that hangs fails instead of holding up the pass.
+    it(c.name, {timeout: 120000}, async () => {
       const {page, log} = await suite.open('?clock=manual');
       try {
         assert.equal(await page.evaluate(() => window.intro.ready), true);
