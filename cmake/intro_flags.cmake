@@ -34,7 +34,14 @@ endif()
 
 if(INTRO_HARDEN)
   target_compile_options(intro_flags INTERFACE
-    -D_FORTIFY_SOURCE=2 -fstack-protector-strong -fstack-clash-protection -fcf-protection)
+    -D_FORTIFY_SOURCE=2 -fstack-protector-strong -fstack-clash-protection)
+  # Control-flow protection is each processor's own: CET on x86-64, pointer
+  # authentication and branch targets on arm64.
+  if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64)$")
+    target_compile_options(intro_flags INTERFACE -mbranch-protection=standard)
+  else()
+    target_compile_options(intro_flags INTERFACE -fcf-protection)
+  endif()
   target_link_options(intro_flags INTERFACE "LINKER:-z,relro,-z,now")
 endif()
 
