@@ -27,9 +27,10 @@ declare -A purposes=(
   [fuzz]="@run clang libclang-rt-dev"
   # scripts/bench.sh (--callgrind), and ffmpeg for its video capture
   [bench]="@run valgrind ffmpeg"
-  # scripts/release.sh (the web build, ffmpeg for the video, zip, dpkg-shlibdeps) and
-  # its tests (tests/release/run.sh: lintian, unzip, and the browser tests' packages)
-  [release]="@run @web @windows @deb ffmpeg zip unzip"
+  # scripts/release.sh (the web build, the arm64 build, ffmpeg for the video, zip,
+  # dpkg-shlibdeps) and its tests (tests/release/run.sh: lintian, unzip, and the
+  # browser tests' packages)
+  [release]="@run @web @windows @arm64 @deb ffmpeg zip unzip"
   # the .deb's tests (tests/release/deb.test.js): lintian, dpkg-deb, objdump, and the
   # intro under Xvfb driven by xdotool
   [deb]="lintian dpkg-dev binutils xvfb xauth xdotool npm"
