@@ -192,8 +192,9 @@ version="$(dpkg-deb -f "$deb" Version)"
 # The time its entries carry, for the test that reads them.
 epoch="$(date -d "$(dpkg-deb --fsys-tarfile "$deb" | TZ=UTC tar -tv --full-time | awk 'NR == 1 {print $4, $5, "UTC"}')" +%s)"
 say "the package: ${deb#"$root"/} ($version)"
-# pngjs comes from the browser tests' lock file, which the step above installs.
-step "the package's tests" env RELEASE_DIST=/root/deb RELEASE_VERSION="$version" \
+# pngjs comes from the browser tests' lock file, which the step above installs. The
+# system has no arm64 architecture, so the amd64 package is the one tested.
+step "the package's tests" env RELEASE_DIST=/root/deb RELEASE_VERSION="$version" RELEASE_ARCHITECTURES=amd64 \
   SOURCE_DATE_EPOCH="$epoch" MESA_SHADER_CACHE_DISABLE=true \
   bash -c '(cd tests/web && { [ -d node_modules/pngjs ] || npm ci --no-audit --no-fund --loglevel=error; }) &&
     bash scripts/with-xvfb.sh node --test --test-concurrency=1 tests/release/deb.test.js'

@@ -2,8 +2,9 @@
 # Installs what is missing, builds, and runs every test under a private X server:
 # first the normal build, then the web page in three browsers, then the Windows
 # build under Wine, then the release files as their users get them (the package
-# installed and removed), then the normal build, the web page and the package in a
-# Debian 13 system of their own, then the same tests built with AddressSanitizer and
+# installed and removed), then the arm64 build under qemu-user beside the amd64 one,
+# then the normal build, the web page and the package in a Debian 13 system of
+# their own, then the same tests built with AddressSanitizer and
 # UndefinedBehaviorSanitizer (LeakSanitizer on), then each fuzz target for a bounded
 # time. Any test failure or sanitizer finding fails the run.
 #   bash scripts/test.sh                      the full run (what .ci/run does)
@@ -77,6 +78,13 @@ pass_took "the Windows pass"
 # intro-capture (tests/release/run.sh).
 bash tests/release/run.sh
 pass_took "the release pass"
+
+# ---- arm64 under qemu-user -------------------------------------------------------------
+# The arm64 build, cross-built over Debian's multiarch, run under qemu-user on arm64
+# Mesa: the intro in a window, and intro-capture's frames and sound against amd64's
+# (tests/arm64/run.sh).
+bash tests/arm64/run.sh
+pass_took "the arm64 pass"
 
 # ---- Debian 13 --------------------------------------------------------------------------
 # A Debian 13 system made with debootstrap and kept in build-debian13/: inside it, the
