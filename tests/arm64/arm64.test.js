@@ -3,7 +3,7 @@
 // Mesa's llvmpipe, for each case of the table below: the intro in a window under
 // Xvfb, where F12 saves a screenshot and Escape ends it with status 0; and
 // intro-capture's frames 1, 90 and 600 and its sound against the amd64 build's.
-// Under qemu a frame takes about half a second of CPU: the waits here guard
+// Under qemu a drawn frame takes about half a second of CPU: the waits here guard
 // against a hang and say nothing of speed.
 'use strict';
 
@@ -25,7 +25,7 @@ const {PNG} = createRequire(path.join(ROOT, 'tests/web/package.json'))('pngjs');
 const QEMU = ['qemu-aarch64', '-L', '/'];
 const CAPTURED = 600; // the frames captured, which the sound spans too
 const COMPARED = [1, 90, 600]; // counted from 1: frame 1 is frame_000000.png
-const HANG = 60 * 60 * 1000; // a guard against a hang, six times a capture on a busy machine
+const HANG = 60 * 60 * 1000; // a guard against a hang, many times a run on a busy machine
 
 // The machines an arm64 build meets, each as arm64 Mesa is made to behave: the
 // environment both programs run in, and the INFO line that names the context
@@ -39,16 +39,28 @@ function tempDir(prefix) {
   return fs.mkdtempSync(path.join(os.tmpdir(), prefix));
 }
 
-// intro-capture's 600 frames and sound, as {status, log, folder}: the arm64 one
-// under qemu-user or the amd64 one, in the environment given.
+// intro-capture's frames COMPARED and the sound of CAPTURED frames, as {status, log,
+// folder}: the arm64 one under qemu-user or the amd64 one, in the environment given.
+// One run a frame, each starting at its frame: the frames before it step the scene
+// without drawing, which under qemu costs a fraction of drawing them; the sound alone
+// draws nothing at all.
 function capture(program, env) {
   const folder = tempDir('kob-arm64-capture-');
   const headless = {...env};
   delete headless.DISPLAY; // as it runs on a machine without one: EGL surfaceless
-  const result = run(program[0], [...program.slice(1), '--quiet', '--seed', '1', '--frames', String(CAPTURED),
-                                  '--assets', ROOT, path.join(folder, 'frames'), path.join(folder, 'sound.wav')],
-                     {env: headless, timeout: HANG});
-  return {status: result.status, log: result.stdout + result.stderr, folder};
+  const runs = [...COMPARED.map(n => ['--start', String(n - 1), '--frames', '1', path.join(folder, 'frames')]),
+                ['--frames', String(CAPTURED), path.join(folder, 'sound.wav')]];
+  let status = 0, log = '';
+  for (const args of runs) {
+    const result = run(program[0], [...program.slice(1), '--quiet', '--seed', '1', '--assets', ROOT, ...args],
+                       {env: headless, timeout: HANG});
+    log += result.stdout + result.stderr;
+    if (result.status !== 0) {
+      status = result.status;
+      break;
+    }
+  }
+  return {status, log, folder};
 }
 
 function frame(folder, n) {

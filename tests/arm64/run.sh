@@ -5,8 +5,9 @@
 # tests/arm64/arm64.test.js: the intro in a window under a private X server, F12
 # and Escape; intro-capture's frames 1, 90 and 600 and its sound against amd64's.
 #   bash tests/arm64/run.sh [NODE_TEST_OPTION...]   (as --test-name-pattern=PATTERN)
-# Under qemu a frame takes about half a second of one core, so each case's capture
-# of 600 frames takes about 5 minutes of it; the pass mostly waits on qemu.
+# Under qemu a drawn frame takes about half a second of one core; intro-capture draws
+# only the frames compared, and the window runs a few seconds: the pass mostly waits
+# on qemu.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
