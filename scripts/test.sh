@@ -38,6 +38,10 @@ pass  release     wine      -       release    bash tests/release/run.sh
 pass  debian13    wine      -       debian13   bash scripts/debian13.sh
 pass  sanitizer   compute   -       test       sanitizer_pass
 pass  fuzz        compute   -       fuzz       fuzz_pass
+# Lanes that only want throughput run at a lower priority, so that a pass beside them
+# whose tests keep real time (a browser's frames, Wine's sound) gets the processor
+# first when the cores are all busy.
+niced_lanes="compute systems"
 
 jobs=$(nproc 2>/dev/null || echo 2)
 fuzz_seconds="${FUZZ_SECONDS:-60}"
@@ -142,14 +146,16 @@ logs="$root/build-logs"
 rm -rf "$logs"
 mkdir -p "$logs"
 start_pass() {
-  local name=$1 command=$2 label=""
+  local name=$1 lane=$2 command=$3 label="" niced=false
+  [[ " $niced_lanes " == *" $lane "* ]] && niced=true
   [ "$lanes_side_by_side" -gt 1 ] && [ ${#selected[@]} -gt 1 ] && label="$name | "
   echo "test: ---- $name (load $(load)) ----"
   (
     started=$SECONDS
     started_load="$(load)"
     set +e
-    { (set -e; eval "$command") 2>&1; echo $? >"$logs/$name.status"; } |
+    { (set -e; $niced && renice -n 10 -p "$BASHPID" >/dev/null; eval "$command") 2>&1
+      echo $? >"$logs/$name.status"; } |
       tee "$logs/$name.log" | sed -u "s/^/$label/"
     # The processor time of everything it ran (user and system), from the shell's
     # own account of its children (times in this shell: a command substitution would
@@ -205,7 +211,7 @@ while :; do
     done
     # On one lane, strictly in the table's order.
     [ "$ready" -eq 1 ] || { [ "$lanes_side_by_side" -eq 1 ] && break; continue; }
-    start_pass "$name" "$command"
+    start_pass "$name" "$lane" "$command"
     state[$name]=running
     busy_lanes+="$lane "
     running=$((running + 1))
