@@ -200,7 +200,10 @@ make_web_zip() {
   # This machine's node does not look in Debian's module folder, where emcc's acorn is.
   export NODE_PATH=/usr/share/nodejs
   quietly web-configure cmake --preset release-web
-  quietly web-build cmake --build --preset release-web -j "$jobs"
+  # In the caller's locale, not LC_ALL=C: a compiler cache keys on the locale (it sets
+  # the diagnostics' language), so the objects of a browser build (scripts/web.sh,
+  # compiled alike) are found there. The objects do not depend on it.
+  quietly web-build env -u LC_ALL cmake --build --preset release-web -j "$jobs"
   [ -f "$site/index.html" ] || die "the web build made no index.html"
   local tree="$stage/web"
   cp -r "$site" "$tree"

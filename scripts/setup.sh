@@ -15,9 +15,10 @@ declare -A purposes=(
   [run]="g++ cmake ninja-build pkg-config
     libglfw3-dev libepoxy-dev libopenal-dev libstb-dev libvorbis-dev libogg-dev libgif-dev
     libdeflate-dev libwayland-dev libgl1-mesa-dri libegl-mesa0 libopenal1 xvfb xauth xdotool"
-  # the tests: GoogleTest, the X libraries of their window helper, and the tools
-  # they run (gifsicle, ffmpeg and ffprobe)
-  [test]="@run libgtest-dev libx11-dev libxcomposite-dev gifsicle ffmpeg"
+  # the tests: GoogleTest, the X libraries of their window helper, the tools they
+  # run (gifsicle, ffmpeg and ffprobe), and ccache, through which scripts/test.sh
+  # compiles every build (scripts/cache.sh)
+  [test]="@run libgtest-dev libx11-dev libxcomposite-dev gifsicle ffmpeg ccache"
   # the Wayland tests (tests/platform_wayland_test.cpp, which skip with Debian 12's
   # GLFW 3.3): headless compositors, sway with a seat and weston without, swaymsg to
   # read sway's windows and close them, wtype for keys on a virtual keyboard
@@ -45,6 +46,9 @@ declare -A purposes=(
     libopenal1:arm64"
   # scripts/debian13.sh, on the host: it makes the Debian 13 system
   [debian13]="debootstrap"
+  # scripts/newcomer.sh, on the host: it makes the fresh systems, and reads the
+  # intro's screenshot with python3
+  [newcomer]="debootstrap python3"
   # clang-format for the C++ you change (the repository's .clang-format)
   [format]="clang-format"
   # the web page (scripts/web.sh): Debian's emscripten (with its clang, binaryen and
