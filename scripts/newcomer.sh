@@ -191,7 +191,8 @@ for suite in $suites; do
     system_say "Debian $number: the minimal system took $((SECONDS - started)) s"
   for step in $steps; do
     started=$SECONDS
-    copy="$out/copy"
+    # A copy for each release, so that both releases' passes can run at once.
+    copy="$out/copy-debian$number"
     log="$out/debian$number-$step.log"
     rm -f "$log" "$log".*
     system_copy "$copy" "$base"

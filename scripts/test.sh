@@ -7,8 +7,8 @@
 #   bash scripts/test.sh PASS...              those passes alone (e.g. windows release)
 #   FUZZ_SECONDS=600 bash scripts/test.sh     longer fuzz runs (default 60; 0 skips them)
 #   INTRO_LANES=N bash scripts/test.sh        how many lanes run side by side (default:
-#                                             half the cores, at least 2; 1: one pass at
-#                                             a time, in the table's order)
+#                                             all; 1: one pass at a time, in the
+#                                             table's order)
 # Each pass prints its time, the load average at its start and end, and its three
 # slowest tests; the run ends with all of them and the total. Every pass's output is
 # also in build-logs/PASS.log. Every build compiles through ccache (scripts/cache.sh).
@@ -18,31 +18,32 @@ root="$PWD"
 . scripts/cache.sh
 
 # ---- The passes ------------------------------------------------------------------------
-# One line each, in the order they start: the name, the lane, the pass it waits for
-# besides the one before it in its lane ("-" for none), the purposes of
-# scripts/setup.sh it needs, and what it runs. Passes of one lane run one after
-# another, and lanes side by side, as many at once as half the cores (at least 2:
-# one pass that waits beside one that computes), else in this order. Lanes:
-# "compute" builds and runs tests that use every core; "browsers" and "wine" mostly
-# wait on a browser, on Wine, on a system's packages; "systems" installs packages in
-# fresh systems, where apt and dpkg mostly use one core.
+# One line each, in the order they start: the name, the lane, the passes it waits for
+# besides the one before it in its lane (a comma-separated list, "-" for none), the
+# purposes of scripts/setup.sh it needs, and what it runs. Passes of one lane run one
+# after another, and the lanes side by side. Lanes:
+#   compute, builds    build, and run tests that use every core
+#   fresh12, fresh13   install packages in fresh systems: apt and dpkg mostly wait on
+#                      the network and the disk, and use one core
+#   browsers, wine     tests that keep real time: a browser's frames, Wine's sound
 passes=()
 pass() { passes+=("$(printf '%q ' "$@")"); }
-#     name        lane      after   purposes   command
-pass  newcomer12  systems   -       newcomer   bash scripts/newcomer.sh --suites bookworm --steps "run bench"
-pass  newcomer13  systems   -       newcomer   bash scripts/newcomer.sh --suites trixie --steps "run web"
-pass  normal      compute   -       test       normal_pass
-pass  browsers    browsers  normal  test,web   bash tests/web/run.sh
-pass  arm64       browsers  -       arm64      bash tests/arm64/run.sh
-pass  windows     wine      normal  windows    windows_pass
-pass  release     wine      -       release    bash tests/release/run.sh
-pass  debian13    wine      -       debian13   bash scripts/debian13.sh
-pass  sanitizer   compute   -       test       sanitizer_pass
-pass  fuzz        compute   -       fuzz       fuzz_pass
-# Lanes that only want throughput run at a lower priority, so that a pass beside them
-# whose tests keep real time (a browser's frames, Wine's sound) gets the processor
-# first when the cores are all busy.
-niced_lanes="compute systems"
+#     name        lane      after            purposes   command
+pass  newcomer12  fresh12   -                newcomer   bash scripts/newcomer.sh --suites bookworm --steps "run bench"
+pass  newcomer13  fresh13   -                newcomer   bash scripts/newcomer.sh --suites trixie --steps "run web"
+pass  normal      compute   -                test       normal_pass
+pass  winbuild    builds    -                windows    bash scripts/windows.sh --build-only
+pass  browsers    browsers  normal           test,web   bash tests/web/run.sh
+pass  windows     wine      normal,winbuild  windows    windows_pass
+pass  release     wine      -                release    bash tests/release/run.sh
+pass  debian13    wine      -                debian13   bash scripts/debian13.sh
+pass  arm64       builds    -                arm64      bash tests/arm64/run.sh
+pass  sanitizer   compute   -                test       sanitizer_pass
+pass  fuzz        compute   -                fuzz       fuzz_pass
+# The lanes that only want throughput, and how far they yield (nice): a pass whose
+# tests keep real time gets the processor first when the cores are all busy, and the
+# normal pass, which the real-time lanes wait for, comes before the fresh systems.
+declare -A lane_nice=([compute]=10 [builds]=10 [fresh12]=19 [fresh13]=19)
 
 jobs=$(nproc 2>/dev/null || echo 2)
 fuzz_seconds="${FUZZ_SECONDS:-60}"
@@ -62,9 +63,10 @@ normal_pass() {
 # Xvfb), against the normal build's intro-capture (tests/web/run.sh).
 
 # Windows: build-windows/ cross-built over its libraries (built once from Debian's
-# sources and kept in the cache), then the tests labelled "windows" under Wine:
-# intro.exe as a process, and intro-capture.exe's frames, sound and bad assets beside
-# the normal build's.
+# sources and kept in the cache), early in the pass winbuild, so that here it is
+# already built (and this pass alone builds it too); then the tests labelled
+# "windows" under Wine: intro.exe as a process, and intro-capture.exe's frames, sound
+# and bad assets beside the normal build's.
 windows_pass() {
   bash scripts/windows.sh --build-only
   bash scripts/with-xvfb.sh bash scripts/with-wine.sh ctest --preset windows -j "$jobs"
@@ -127,7 +129,12 @@ for p in "${passes[@]}"; do
   selected+=("$p")
 done
 
-lanes_side_by_side="${INTRO_LANES:-$((jobs >= 4 ? jobs / 2 : 2))}"
+lane_count="$(for p in "${passes[@]}"; do read -r _ lane _ <<<"$p"; echo "$lane"; done | sort -u | wc -l)"
+lanes_side_by_side="${INTRO_LANES:-$lane_count}"
+# Real-time lanes side by side: one below four cores, where two would take each
+# other's frames and sound; else two.
+realtime_side_by_side=$((jobs >= 4 ? 2 : 1))
+realtime() { [ -z "${lane_nice[$1]:-}" ]; }
 load() { cut -d' ' -f1 /proc/loadavg; }
 clock() { printf '%d min %d s' $(($1 / 60)) $(($1 % 60)); }
 run_started=$SECONDS
@@ -147,15 +154,14 @@ logs="$root/build-logs"
 rm -rf "$logs"
 mkdir -p "$logs"
 start_pass() {
-  local name=$1 lane=$2 command=$3 label="" niced=false
-  [[ " $niced_lanes " == *" $lane "* ]] && niced=true
+  local name=$1 lane=$2 command=$3 label="" nice=${lane_nice[$2]:-0}
   [ "$lanes_side_by_side" -gt 1 ] && [ ${#selected[@]} -gt 1 ] && label="$name | "
   echo "test: ---- $name (load $(load)) ----"
   (
     started=$SECONDS
     started_load="$(load)"
     set +e
-    { (set -e; $niced && renice -n 10 -p "$BASHPID" >/dev/null; eval "$command") 2>&1
+    { (set -e; [ "$nice" -eq 0 ] || renice -n "$nice" -p "$BASHPID" >/dev/null; eval "$command") 2>&1
       echo $? >"$logs/$name.status"; } |
       tee "$logs/$name.log" | sed -u "s/^/$label/"
     # The processor time of everything it ran (user and system), from the shell's
@@ -192,21 +198,26 @@ for p in "${selected[@]}"; do state[${p%% *}]=waiting; done
 while :; do
   busy_lanes=" "
   running=0
+  realtime_running=0
   for p in "${selected[@]}"; do
     read -r name lane _ <<<"$p"
-    [ "${state[$name]}" = running ] && { busy_lanes+="$lane "; running=$((running + 1)); }
+    [ "${state[$name]}" = running ] || continue
+    busy_lanes+="$lane "
+    running=$((running + 1))
+    realtime "$lane" && realtime_running=$((realtime_running + 1))
   done
   for p in "${selected[@]}"; do
     read -r name lane after _ command <<<"$p"
     [ "${state[$name]}" = waiting ] || continue
     [ "$running" -lt "$lanes_side_by_side" ] || break
     [[ "$busy_lanes" != *" $lane "* ]] || continue
+    ! realtime "$lane" || [ "$realtime_running" -lt "$realtime_side_by_side" ] || continue
     # Earlier passes of its lane, and the one it names, come first (when chosen).
     ready=1
     for q in "${selected[@]}"; do
       read -r other other_lane _ <<<"$q"
       [ "$other" = "$name" ] && break
-      if { [ "$other_lane" = "$lane" ] || [ "$other" = "$after" ]; } && [ "${state[$other]}" != done ]; then
+      if { [ "$other_lane" = "$lane" ] || [[ ",$after," == *",$other,"* ]]; } && [ "${state[$other]}" != done ]; then
         ready=0
       fi
     done
@@ -216,6 +227,7 @@ while :; do
     state[$name]=running
     busy_lanes+="$lane "
     running=$((running + 1))
+    realtime "$lane" && realtime_running=$((realtime_running + 1))
   done
   [ "$running" -gt 0 ] || break
   wait -n || true
