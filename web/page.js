@@ -1,8 +1,8 @@
 // page.js - the intro's page: loads the module and the assets, starts the show on a
 // click (browsers start sound only after a gesture), scales the canvas to a whole
 // multiple of 720 x 480 (on a phone held upright, to its width), toggles full screen,
-// and says when the show has ended. Once served, a service worker (sw.js) keeps its
-// files, so that a later visit starts with no network.
+// and says when the show has ended. Once the show has started, a service worker
+// (sw.js) keeps its files, so that a later visit starts with no network.
 //
 // Query: ?seed=N runs the same seed as intro-capture --seed N. ?clock=manual is for
 // tests: the page's animation frames and clock then move only by intro.tick(ms).
@@ -181,6 +181,7 @@
     fullscreenButton.hidden = true;
     showPanel(text, null);
     hint.hidden = true;
+    offlineDone(false);
   }
 
   // ---- Loading -----------------------------------------------------------------------
@@ -282,7 +283,9 @@
 
   function onShown(frames) {
     intro.frames = frames;
-    if (frames === 1) intro.firstFrameMs = performance.now();
+    if (frames !== 1) return;
+    intro.firstFrameMs = performance.now();
+    keepForOffline();
   }
 
   function start() {
@@ -325,6 +328,32 @@
     });
   }
 
+  // ---- Offline -----------------------------------------------------------------------
+  // The next visit starts from the service worker's copy where there is no network. The
+  // worker is registered once the show's first frame is shown, not before: its install
+  // fetches every file of the page again, which would otherwise share the network and
+  // the machine with the page's own loading and the show's start. intro.offlineReady
+  // resolves to true once the copy is made, and to false where none is made (no show,
+  // no service workers, a failure).
+  let offlineDone;
+  intro.offlineReady = new Promise((resolve) => { offlineDone = resolve; });
+  let offlineAsked = false;
+  function keepForOffline() {
+    if (offlineAsked) return;
+    offlineAsked = true;
+    if (!('serviceWorker' in navigator)) return offlineDone(false);
+    try {
+      offlineDone(navigator.serviceWorker.register('sw.js')
+        .then(() => navigator.serviceWorker.ready).then(() => true, (error) => {
+          warn('Could not keep the page for offline visits', error);
+          return false;
+        }));
+    } catch (error) {
+      warn('Could not keep the page for offline visits', error);
+      offlineDone(false);
+    }
+  }
+
   // ---- Start-up ----------------------------------------------------------------------
   fitCanvas();
   if (location.protocol === 'file:') {
@@ -346,21 +375,6 @@
       else fail('The intro could not be loaded: ' + (error && error.message ? error.message : error));
       return false;
     });
-  }
-
-  // The next visit starts from the service worker's copy where there is no network.
-  // intro.offlineReady resolves to true once that copy is made.
-  intro.offlineReady = Promise.resolve(false);
-  if (location.protocol !== 'file:' && 'serviceWorker' in navigator) {
-    try {
-      intro.offlineReady = navigator.serviceWorker.register('sw.js')
-        .then(() => navigator.serviceWorker.ready).then(() => true, (error) => {
-          warn('Could not keep the page for offline visits', error);
-          return false;
-        });
-    } catch (error) {
-      warn('Could not keep the page for offline visits', error);
-    }
   }
 
   // ---- Hooks for tests -----------------------------------------------------------------
