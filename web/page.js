@@ -1,7 +1,7 @@
 // page.js - the intro's page: loads the module and the assets, starts the show on a
-// click (browsers start sound only after a gesture), scales the canvas to a whole
-// multiple of 720 x 480 (on a phone held upright, to its width), toggles full screen,
-// and says when the show has ended. Once the show has started, a service worker
+// click or a tap (browsers start sound only after a gesture), scales the canvas to a
+// whole multiple of 720 x 480 (on a phone held upright, to its width), toggles full
+// screen, and says when the show has ended. Once the show has started, a service worker
 // (sw.js) keeps its files, so that a later visit starts with no network.
 //
 // Query: ?seed=N runs the same seed as intro-capture --seed N. ?clock=manual is for
@@ -165,13 +165,35 @@
   showFullscreenButton();
 
   // ---- Panel -------------------------------------------------------------------------
-  function showPanel(text, buttonLabel) {
+  // What the panel offers fits the screen's controls. A touch screen (the primary
+  // pointer coarse: a phone, a tablet) has no keys, so its panel speaks of taps and
+  // names the Full screen button; a keyboard's names the keys (a laptop with a touch
+  // screen keeps them). Either names full screen only where the browser offers it. The
+  // panel follows a change of pointer, such as a tablet's keyboard taken off.
+  const touchScreen = matchMedia('(pointer: coarse)');
+  let showsStarted = 0;
+  function describeControls() {
+    const touch = touchScreen.matches;
+    if (touch) {
+      hint.textContent = 'With sound.' + (canFullscreen ? ' Full screen (the button at the top ' +
+        'right) fills the screen; tap the picture to bring the button back.' : '');
+    } else {
+      hint.textContent = 'With sound. Escape ends the show, ' +
+        (canFullscreen ? 'F toggles full screen, ' : '') +
+        'F12 saves a screenshot, Ctrl+F12 starts and stops a video recording.';
+    }
+    startButton.textContent = showsStarted ? 'Start again' : touch ? 'Tap to start' : 'Click to start';
+    fullscreenButton.title = touch ? '' : 'Full screen (F)';
+  }
+  touchScreen.addEventListener('change', describeControls);
+  describeControls();
+
+  function showPanel(text, withButton) {
     hint.hidden = false;
     message.textContent = text;
-    startButton.hidden = !buttonLabel;
-    if (buttonLabel) startButton.textContent = buttonLabel;
+    startButton.hidden = !withButton;
     panel.hidden = false;
-    if (buttonLabel) startButton.focus();
+    if (withButton) startButton.focus();
   }
 
   // No show can run: its message alone instead of an empty canvas.
@@ -179,7 +201,7 @@
     intro.state = 'failed';
     canvas.hidden = true;
     fullscreenButton.hidden = true;
-    showPanel(text, null);
+    showPanel(text, false);
     hint.hidden = true;
     offlineDone(false);
   }
@@ -295,6 +317,8 @@
     showFullscreenButton();
     canvas.focus();
     intro.startedAt = performance.now();
+    showsStarted++;
+    describeControls(); // the button now starts the show again
     try {
       intro.module.callMain([]);
     } catch (error) {
@@ -313,16 +337,15 @@
     canvas.replaceWith(fresh);
     canvas = fresh;
     if (status === 0) {
-      showPanel('The show has ended.', null);
+      showPanel('The show has ended.', false);
     } else {
       showPanel('The show stopped with an error' +
-                (intro.lastError ? ': ' + intro.lastError.replace(/^ERROR: /, '') : '.'), null);
+                (intro.lastError ? ': ' + intro.lastError.replace(/^ERROR: /, '') : '.'), false);
     }
     prepare().then((module) => {
       if (intro.module !== ended) return;
       intro.module = module;
       intro.state = 'ready';
-      startButton.textContent = 'Start again';
       startButton.hidden = false;
       startButton.focus();
     });
@@ -368,7 +391,7 @@
       intro.module = module;
       intro.state = 'ready';
       intro.readyMs = performance.now();
-      showPanel('Ready.', 'Click to start');
+      showPanel('Ready.', true);
       return true;
     }, (error) => {
       if (error === noWebGl2) fail(error.message);
