@@ -17,7 +17,7 @@ async function startup(browser, base, viewport) {
   await h.waitFor(page, () => intro.firstFrameMs !== null, 10000, 'the first frame');
   const r = await page.evaluate(() => ({ready: intro.readyMs, click: intro.startedAt,
                                          first: intro.firstFrameMs}));
-  await page.close();
+  await measure.leave(page);
   return r;
 }
 

@@ -35,16 +35,35 @@ function watchStart() {
 }
 const WATCH_START = `(${watchStart})();`;
 
-// fn(page) on a new page in a fresh browser context (or the browser's one window).
+// Resolves once the page has made its offline copy, where it makes one (at once where
+// it does not), or after a minute.
+function offlineCopy(page) {
+  return page.evaluate(() => window.intro && Promise.race([
+    intro.offlineReady, new Promise((resolve) => setTimeout(resolve, 60000))]));
+}
+
+// Leaves a page for the next run: once the service worker that the page may have
+// started at its first frame has made its copy, so that its install does not run into
+// the next run, at about:blank. The page is closed with the browser, not here: closing
+// a page or its context while its service worker is attached ends sessions that
+// puppeteer is still talking to, and the browser's answers to a session that has gone
+// come without the session's id, so that puppeteer can take one for the answer to a
+// later call of its own (seen: createBrowserContext failing with "Session with given
+// id not found").
+async function leave(page) {
+  await offlineCopy(page);
+  await page.goto('about:blank');
+}
+
+// fn(page) on a new page in a fresh browser context (or the browser's one window),
+// which is left after it.
 async function inFreshPage(browser, viewport, fn) {
   const context = browser.createBrowserContext ? await browser.createBrowserContext() : null;
-  try {
-    const page = await (context || browser).newPage();
-    await page.setViewport(viewport);
-    return await fn(page);
-  } finally {
-    await context?.close();
-  }
+  const page = await (context || browser).newPage();
+  await page.setViewport(viewport);
+  const result = await fn(page);
+  await leave(page);
+  return result;
 }
 
 // One start-up of the page at base, served with WATCH_START: milliseconds since
@@ -83,8 +102,7 @@ function uncapped(browser, base, frames, viewport) {
       window.benchSync = () => gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
       for (let i = 0; i < 60; i++) { intro.tick(1000 / 60); benchSync(); }
     });
-    await page.evaluate(() => Promise.race([
-      intro.offlineReady, new Promise((resolve) => setTimeout(resolve, 60000))]));
+    await offlineCopy(page);
     return page.evaluate((count) => {
       const times = [];
       const start = performance.now();
@@ -101,4 +119,4 @@ function uncapped(browser, base, frames, viewport) {
   });
 }
 
-module.exports = {WATCH_START, startup, uncapped};
+module.exports = {WATCH_START, leave, startup, uncapped};
