@@ -13,6 +13,9 @@ const {describe, it} = require('node:test');
 const h = require('../lib/harness');
 
 const KEPT = [0, 89];
+// What the page may ask for before the show's first frame: the page, its module and
+// assets, and the icon and manifest that the browser asks for on its own.
+const BEFORE_FIRST_FRAME = /^\/(|index\.html|page\.(js|css)|intro\.(js|wasm)|manifest\.webmanifest|(gfx|sfx)\/[^/]+)$/;
 
 // Frames 1 and 90 of ?seed=1 on the page's manual clock, base64.
 async function showFrames(page) {
@@ -40,9 +43,12 @@ for (const engine of h.engines()) describe(`the page offline after one visit (${
       const url = server.base + '?seed=1&clock=manual';
       const {page, log} = await h.openPage(browser.browser, url);
       assert.equal(await page.evaluate(() => window.intro.ready), true);
-      assert.ok(!server.requests.includes('/sw.js'), 'the worker was asked for before the first frame');
+      // Ready, with the start not yet clicked: nothing asked for but what the show needs.
+      assert.deepEqual(server.requests.filter((name) => !BEFORE_FIRST_FRAME.test(name)), [],
+                       'asked for before the first frame');
       const online = await showFrames(page);
       assert.equal(await page.evaluate(() => intro.offlineReady), true, 'the service worker is ready');
+      assert.ok(server.requests.includes('/sw.js'), 'the worker was never asked for');
 
       await server.close();
       assert.equal(await reachable(server.base), false, 'the server still answers');
