@@ -31,12 +31,13 @@ const failures = [
 
 const noFullscreen = {'/index.html': withScript('delete Element.prototype.requestFullscreen;')};
 const PHONE = {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
-// Names of keys, and the mouse's click, which a touch screen has not.
+// Names of keys, and the mouse's click, which a touch screen has not. The tap that
+// starts the show is tried once: the Fullscreen API changes only the texts.
 const KEYS_OR_CLICKS = /\b(Escape|F12|Ctrl|F|click)\b/i;
 const controls = [
   {name: 'with a keyboard', fullscreen: true},
   {name: 'with a keyboard, without the Fullscreen API', files: noFullscreen, fullscreen: false},
-  {name: 'on a touch screen', touch: true, fullscreen: true},
+  {name: 'on a touch screen', touch: true, fullscreen: true, tap: true},
   {name: 'on a touch screen without the Fullscreen API', touch: true, files: noFullscreen, fullscreen: false},
 ];
 
@@ -62,7 +63,7 @@ for (const engine of h.engines()) describe(`the page's panels (${engine})`, () =
 
   for (const c of controls) {
     const skip = (c.touch && h.noEmulation(engine)) || false;
-    it(`${c.name}, the panel names what can be done${c.touch ? ', and a tap starts the show' : ''}`,
+    it(`${c.name}, the panel names what can be done${c.tap ? ', and a tap starts the show' : ''}`,
        {skip}, async () => {
       const server = await h.startServer(c.files || {});
       try {
@@ -78,13 +79,15 @@ for (const engine of h.engines()) describe(`the page's panels (${engine})`, () =
           assert.doesNotMatch(`${said.hint} ${said.title}`, KEYS_OR_CLICKS);
           assert.equal(/Full screen \(the button at the top right\) fills the screen; tap/.test(said.hint),
                        c.fullscreen, said.hint);
-          await page.tap('#start');
-          await h.waitFor(page, () => intro.frames > 10, 10000, 'frames of the show');
-          assert.equal(await page.$eval('#panel', (panel) => panel.hidden), true);
         } else {
           assert.equal(said.start, 'Click to start');
           assert.match(said.hint, /Escape ends the show, .*F12 saves a screenshot, Ctrl\+F12 starts and stops/);
           assert.equal(/F toggles full screen/.test(said.hint), c.fullscreen, said.hint);
+        }
+        if (c.tap) {
+          await page.tap('#start');
+          await h.waitFor(page, () => intro.frames > 10, 10000, 'frames of the show');
+          assert.equal(await page.$eval('#panel', (panel) => panel.hidden), true);
         }
         assert.deepEqual(h.warnings(log), []);
         await page.close();
