@@ -3,6 +3,7 @@
 # figures; nothing here passes or fails on a figure.
 #   bash scripts/bench.sh               frame cost, start-up, frame pacing, capture speed
 #   bash scripts/bench.sh --callgrind   also an instruction profile of 60 frames (slow)
+#   bash scripts/bench.sh --web BASE    instead, the page against BASE's (scripts/bench-web.sh)
 # Environment: INTRO_BENCH_BUILD_DIR (default build-bench), INTRO_BENCH_FRAMES (frames
 # per run, at least 1200), INTRO_BENCH_STARTUP_RUNS (default 7),
 # INTRO_CAPTURE_BENCH_FRAMES (default 600), INTRO_CAPTURE_BENCH_RUNS (default 3).
@@ -10,11 +11,12 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 
+[ "${1:-}" = "--web" ] && { shift; exec bash scripts/bench-web.sh "$@"; }
 callgrind=0
 for arg in "$@"; do
   case "$arg" in
     --callgrind) callgrind=1 ;;
-    *) echo "usage: $0 [--callgrind]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--callgrind | --web BASE]" >&2; exit 2 ;;
   esac
 done
 

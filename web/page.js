@@ -1,8 +1,8 @@
 // page.js - the intro's page: loads the module and the assets, starts the show on a
-// click (browsers start sound only after a gesture), scales the canvas to a whole
-// multiple of 720 x 480 (on a phone held upright, to its width), toggles full screen,
-// and says when the show has ended. Once served, a service worker (sw.js) keeps its
-// files, so that a later visit starts with no network.
+// click or a tap (browsers start sound only after a gesture), scales the canvas to a
+// whole multiple of 720 x 480 (on a phone held upright, to its width), toggles full
+// screen, and says when the show has ended. Once the show has started, a service worker
+// (sw.js) keeps its files, so that a later visit starts with no network.
 //
 // Query: ?seed=N runs the same seed as intro-capture --seed N. ?clock=manual is for
 // tests: the page's animation frames and clock then move only by intro.tick(ms).
@@ -165,13 +165,35 @@
   showFullscreenButton();
 
   // ---- Panel -------------------------------------------------------------------------
-  function showPanel(text, buttonLabel) {
+  // What the panel offers fits the screen's controls. A touch screen (the primary
+  // pointer coarse: a phone, a tablet) has no keys, so its panel speaks of taps and
+  // names the Full screen button; a keyboard's names the keys (a laptop with a touch
+  // screen keeps them). Either names full screen only where the browser offers it. The
+  // panel follows a change of pointer, such as a tablet's keyboard taken off.
+  const touchScreen = matchMedia('(pointer: coarse)');
+  let showsStarted = 0;
+  function describeControls() {
+    const touch = touchScreen.matches;
+    if (touch) {
+      hint.textContent = 'With sound.' + (canFullscreen ? ' Full screen (the button at the top ' +
+        'right) fills the screen; tap the picture to bring the button back.' : '');
+    } else {
+      hint.textContent = 'With sound. Escape ends the show, ' +
+        (canFullscreen ? 'F toggles full screen, ' : '') +
+        'F12 saves a screenshot, Ctrl+F12 starts and stops a video recording.';
+    }
+    startButton.textContent = showsStarted ? 'Start again' : touch ? 'Tap to start' : 'Click to start';
+    fullscreenButton.title = touch ? '' : 'Full screen (F)';
+  }
+  touchScreen.addEventListener('change', describeControls);
+  describeControls();
+
+  function showPanel(text, withButton) {
     hint.hidden = false;
     message.textContent = text;
-    startButton.hidden = !buttonLabel;
-    if (buttonLabel) startButton.textContent = buttonLabel;
+    startButton.hidden = !withButton;
     panel.hidden = false;
-    if (buttonLabel) startButton.focus();
+    if (withButton) startButton.focus();
   }
 
   // No show can run: its message alone instead of an empty canvas.
@@ -179,8 +201,9 @@
     intro.state = 'failed';
     canvas.hidden = true;
     fullscreenButton.hidden = true;
-    showPanel(text, null);
+    showPanel(text, false);
     hint.hidden = true;
+    offlineDone(false);
   }
 
   // ---- Loading -----------------------------------------------------------------------
@@ -282,7 +305,9 @@
 
   function onShown(frames) {
     intro.frames = frames;
-    if (frames === 1) intro.firstFrameMs = performance.now();
+    if (frames !== 1) return;
+    intro.firstFrameMs = performance.now();
+    keepForOffline();
   }
 
   function start() {
@@ -292,6 +317,8 @@
     showFullscreenButton();
     canvas.focus();
     intro.startedAt = performance.now();
+    showsStarted++;
+    describeControls(); // the button now starts the show again
     try {
       intro.module.callMain([]);
     } catch (error) {
@@ -310,19 +337,44 @@
     canvas.replaceWith(fresh);
     canvas = fresh;
     if (status === 0) {
-      showPanel('The show has ended.', null);
+      showPanel('The show has ended.', false);
     } else {
       showPanel('The show stopped with an error' +
-                (intro.lastError ? ': ' + intro.lastError.replace(/^ERROR: /, '') : '.'), null);
+                (intro.lastError ? ': ' + intro.lastError.replace(/^ERROR: /, '') : '.'), false);
     }
     prepare().then((module) => {
       if (intro.module !== ended) return;
       intro.module = module;
       intro.state = 'ready';
-      startButton.textContent = 'Start again';
       startButton.hidden = false;
       startButton.focus();
     });
+  }
+
+  // ---- Offline -----------------------------------------------------------------------
+  // The next visit starts from the service worker's copy where there is no network. The
+  // worker is registered once the show's first frame is shown, not before: its install
+  // fetches every file of the page again, which would otherwise share the network and
+  // the machine with the page's own loading and the show's start. intro.offlineReady
+  // resolves to true once the copy is made, and to false where none is made (no show,
+  // no service workers, a failure).
+  let offlineDone;
+  intro.offlineReady = new Promise((resolve) => { offlineDone = resolve; });
+  let offlineAsked = false;
+  function keepForOffline() {
+    if (offlineAsked) return;
+    offlineAsked = true;
+    if (!('serviceWorker' in navigator)) return offlineDone(false);
+    try {
+      offlineDone(navigator.serviceWorker.register('sw.js')
+        .then(() => navigator.serviceWorker.ready).then(() => true, (error) => {
+          warn('Could not keep the page for offline visits', error);
+          return false;
+        }));
+    } catch (error) {
+      warn('Could not keep the page for offline visits', error);
+      offlineDone(false);
+    }
   }
 
   // ---- Start-up ----------------------------------------------------------------------
@@ -339,28 +391,13 @@
       intro.module = module;
       intro.state = 'ready';
       intro.readyMs = performance.now();
-      showPanel('Ready.', 'Click to start');
+      showPanel('Ready.', true);
       return true;
     }, (error) => {
       if (error === noWebGl2) fail(error.message);
       else fail('The intro could not be loaded: ' + (error && error.message ? error.message : error));
       return false;
     });
-  }
-
-  // The next visit starts from the service worker's copy where there is no network.
-  // intro.offlineReady resolves to true once that copy is made.
-  intro.offlineReady = Promise.resolve(false);
-  if (location.protocol !== 'file:' && 'serviceWorker' in navigator) {
-    try {
-      intro.offlineReady = navigator.serviceWorker.register('sw.js')
-        .then(() => navigator.serviceWorker.ready).then(() => true, (error) => {
-          warn('Could not keep the page for offline visits', error);
-          return false;
-        });
-    } catch (error) {
-      warn('Could not keep the page for offline visits', error);
-    }
   }
 
   // ---- Hooks for tests -----------------------------------------------------------------

@@ -12,56 +12,7 @@
 const os = require('node:os');
 const path = require('node:path');
 const h = require('./lib/harness');
-
-// Runs in the page before its own scripts: times every console line, and clicks the
-// start button the moment it is shown (the autoplay switch lets that start the sound).
-function watchPage() {
-  window.benchLog = [];
-  for (const kind of ['log', 'warn', 'error']) {
-    const original = console[kind].bind(console);
-    console[kind] = (...args) => {
-      window.benchLog.push([performance.now(), args.join(' ')]);
-      original(...args);
-    };
-  }
-  const clickWhenShown = () => {
-    const button = document.getElementById('start');
-    if (!button) return false;
-    const check = () => {
-      if (button.hidden || window.benchClickedAt !== undefined) return;
-      window.benchClickedAt = performance.now();
-      button.click();
-    };
-    new MutationObserver(check).observe(button, {attributes: true});
-    check();
-    return true;
-  };
-  document.addEventListener('DOMContentLoaded', clickWhenShown);
-}
-
-// One run: milliseconds since navigation start at each step.
-async function run(browser, base, viewport) {
-  const context = browser.createBrowserContext ? await browser.createBrowserContext() : null;
-  try {
-    const page = await (context || browser).newPage();
-    await page.setViewport(viewport);
-    await page.goto(base, {waitUntil: 'domcontentloaded'});
-    await h.waitFor(page, () => window.intro && intro.firstFrameMs !== null, 20000,
-                    'the first frame');
-    return await page.evaluate(() => {
-      const nav = performance.getEntriesByType('navigation')[0];
-      return {
-        domContentLoaded: nav.domContentLoadedEventEnd,
-        ready: intro.readyMs,
-        click: window.benchClickedAt,
-        first: intro.firstFrameMs,
-        log: window.benchLog,
-      };
-    });
-  } finally {
-    await context?.close();
-  }
-}
+const measure = require('./lib/measure');
 
 function parseArgs(argv) {
   const options = {runs: 7, log: false, sites: [], ...h.benchOptions(argv)};
@@ -78,15 +29,15 @@ function parseArgs(argv) {
 async function main() {
   const options = parseArgs(process.argv.slice(2));
   const servers = [];
-  for (const site of options.sites) servers.push(await h.startServer({}, site, [`(${watchPage})();`]));
+  for (const site of options.sites) servers.push(await h.startServer({}, site, [measure.WATCH_START]));
   const browser = await h.launchBrowser(options.engine, {autoplay: true});
   const results = options.sites.map(() => []);
   try {
     // A first run of each, not counted: the browser's own first start-up is slower.
-    for (const server of servers) await run(browser.browser, server.base, options.viewport);
+    for (const server of servers) await measure.startup(browser.browser, server.base, options.viewport);
     for (let i = 0; i < options.runs; i++) {
       for (let s = 0; s < options.sites.length; s++)
-        results[s].push(await run(browser.browser, servers[s].base, options.viewport));
+        results[s].push(await measure.startup(browser.browser, servers[s].base, options.viewport));
     }
   } finally {
     await browser.close();

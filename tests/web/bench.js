@@ -7,29 +7,7 @@
 'use strict';
 
 const h = require('./lib/harness');
-
-async function uncapped(browser, base, frames, viewport) {
-  const {page} = await h.openPage(browser, base + '?seed=1&clock=manual', viewport);
-  await page.evaluate(() => window.intro.ready);
-  return page.evaluate((count) => {
-    intro.start();
-    const gl = intro.module.ctx;
-    const pixel = new Uint8Array(4);
-    const sync = () => gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
-    for (let i = 0; i < 60; i++) { intro.tick(1000 / 60); sync(); } // warm up
-    const times = [];
-    const start = performance.now();
-    for (let i = 0; i < count; i++) {
-      const t = performance.now();
-      intro.tick(1000 / 60);
-      sync(); // the frame is drawn before the next one starts
-      times.push(performance.now() - t);
-    }
-    const total = performance.now() - start;
-    times.sort((a, b) => a - b);
-    return {fps: count / (total / 1000), p50: times[count >> 1], p99: times[Math.floor(count * 0.99)]};
-  }, frames);
-}
+const measure = require('./lib/measure');
 
 // Page load (navigation start) to ready, and the click to the first frame shown.
 async function startup(browser, base, viewport) {
@@ -39,7 +17,7 @@ async function startup(browser, base, viewport) {
   await h.waitFor(page, () => intro.firstFrameMs !== null, 10000, 'the first frame');
   const r = await page.evaluate(() => ({ready: intro.readyMs, click: intro.startedAt,
                                          first: intro.firstFrameMs}));
-  await page.close();
+  await measure.leave(page);
   return r;
 }
 
@@ -59,7 +37,7 @@ async function main() {
       return;
     }
     const frames = Number(args[0] || 600);
-    const u = await uncapped(browser.browser, server.base, frames, viewport);
+    const u = await measure.uncapped(browser.browser, server.base, frames, viewport);
     console.log(`${engine} at ${viewport.width} x ${viewport.height}`);
     console.log(`uncapped: ${u.fps.toFixed(1)} frames/s over ${frames} frames ` +
                 `(p50 ${u.p50.toFixed(2)} ms, p99 ${u.p99.toFixed(2)} ms, each frame waited for)`);

@@ -53,12 +53,14 @@ function withHeadScripts(html, scripts) {
 // Serves site (SITE unless given); overrides maps a path such as '/gfx/actors.png' to
 // a Buffer to serve instead, or to null for a 404. Every HTML page gets the console
 // recorder and then the sources in head (strings of script, run before the page's
-// own scripts in every engine).
+// own scripts in every engine). requests lists the paths asked for, in order.
 async function startServer(overrides = {}, site = SITE, head = []) {
   const scripts = [CONSOLE_RECORDER, ...head];
+  const requests = [];
   const server = http.createServer((request, response) => {
     const url = new URL(request.url, 'http://127.0.0.1');
     let name = decodeURIComponent(url.pathname);
+    requests.push(name);
     if (name.endsWith('/')) name += 'index.html';
     const send = (status, body, type) => {
       if (status === 200 && type.startsWith('text/html')) body = withHeadScripts(body, scripts);
@@ -85,7 +87,7 @@ async function startServer(overrides = {}, site = SITE, head = []) {
     server.close(resolve);
     server.closeAllConnections();
   });
-  return {base, close};
+  return {base, close, requests};
 }
 
 // The browsers to test in: every one, or those BROWSERS names (comma-separated,

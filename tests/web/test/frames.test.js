@@ -65,11 +65,14 @@ function compare(got, ref, n, roundsDown) {
   return {identical: identical / (WIDTH * HEIGHT), largest, inBoxes, elsewhere, roundedDown, stray};
 }
 
-// The desktop's frames, made once for every browser.
+// The desktop's frames, made once for every browser: one run a frame, starting at it
+// (the frames before it step the scene without drawing).
 let reference;
 before(async () => {
   reference = h.tempDir('intro-reference-');
-  await h.runCapture(['--seed=1', `--frames=${Math.max(...FRAMES)}`, path.join(reference, 'frames')]);
+  for (const frame of FRAMES) {
+    await h.runCapture(['--seed=1', `--start=${frame - 1}`, '--frames=1', path.join(reference, 'frames')]);
+  }
 });
 after(() => {
   if (reference) fs.rmSync(reference, {recursive: true, force: true});

@@ -1,6 +1,8 @@
 // offline.test.js - a page visited once starts again with no network: its service
 // worker answers from the copy it kept, and the show's frames are those it showed
-// online. The copy is named for the release, and the next release's replaces it.
+// online. The worker is asked for only once the show's first frame is shown, so that
+// its copying waits for the show. The copy is named for the release, and the next
+// release's replaces it.
 'use strict';
 
 const assert = require('node:assert/strict');
@@ -11,6 +13,9 @@ const {describe, it} = require('node:test');
 const h = require('../lib/harness');
 
 const KEPT = [0, 89];
+// What the page may ask for before the show's first frame: the page, its module and
+// assets, and the icon and manifest that the browser asks for on its own.
+const BEFORE_FIRST_FRAME = /^\/(|index\.html|page\.(js|css)|intro\.(js|wasm)|manifest\.webmanifest|(gfx|sfx)\/[^/]+)$/;
 
 // Frames 1 and 90 of ?seed=1 on the page's manual clock, base64.
 async function showFrames(page) {
@@ -30,14 +35,20 @@ function reachable(url) {
 }
 
 for (const engine of h.engines()) describe(`the page offline after one visit (${engine})`, () => {
-  it('reloads with the server gone, starts, and shows the same frames', async () => {
+  it('registers its worker after the first frame, then reloads with the server gone, starts, ' +
+     'and shows the same frames', async () => {
     const server = await h.startServer();
     const browser = await h.launchBrowser(engine);
     try {
       const url = server.base + '?seed=1&clock=manual';
       const {page, log} = await h.openPage(browser.browser, url);
-      assert.equal(await page.evaluate(() => intro.offlineReady), true, 'the service worker is ready');
+      assert.equal(await page.evaluate(() => window.intro.ready), true);
+      // Ready, with the start not yet clicked: nothing asked for but what the show needs.
+      assert.deepEqual(server.requests.filter((name) => !BEFORE_FIRST_FRAME.test(name)), [],
+                       'asked for before the first frame');
       const online = await showFrames(page);
+      assert.equal(await page.evaluate(() => intro.offlineReady), true, 'the service worker is ready');
+      assert.ok(server.requests.includes('/sw.js'), 'the worker was never asked for');
 
       await server.close();
       assert.equal(await reachable(server.base), false, 'the server still answers');
@@ -60,7 +71,9 @@ for (const engine of h.engines()) describe(`the page offline after one visit (${
     const server = await h.startServer(files);
     const browser = await h.launchBrowser(engine);
     try {
-      const {page} = await h.openPage(browser.browser, server.base);
+      const {page} = await h.openPage(browser.browser, server.base + '?clock=manual');
+      assert.equal(await page.evaluate(() => window.intro.ready), true);
+      await page.evaluate(() => { intro.start(); intro.tick(1000 / 60); });
       assert.equal(await page.evaluate(() => intro.offlineReady), true);
       assert.deepEqual(await page.evaluate(() => caches.keys()), [`kob-invitation-${version}`]);
       // The server now has the next release's worker.

@@ -1,7 +1,8 @@
 // panels.test.js - what the page itself says and offers: a page opened as a file says
-// how to serve it; a panel that reports a failure shows its message alone; the Full
-// screen button rests out of the picture's way, says "Leave full screen" in full
-// screen, and is not there where the browser has no Fullscreen API.
+// how to serve it; a panel that reports a failure shows its message alone; the panel
+// names the keys to a keyboard, and to a touch screen, which has none, taps and the Full
+// screen button; the Full screen button rests out of the picture's way, says "Leave
+// full screen" in full screen, and is not there where the browser has no Fullscreen API.
 'use strict';
 
 const assert = require('node:assert/strict');
@@ -28,6 +29,18 @@ const failures = [
    message: /^This intro needs WebAssembly/},
 ];
 
+const noFullscreen = {'/index.html': withScript('delete Element.prototype.requestFullscreen;')};
+const PHONE = {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
+// Names of keys, and the mouse's click, which a touch screen has not. The tap that
+// starts the show is tried once: the Fullscreen API changes only the texts.
+const KEYS_OR_CLICKS = /\b(Escape|F12|Ctrl|F|click)\b/i;
+const controls = [
+  {name: 'with a keyboard', fullscreen: true},
+  {name: 'with a keyboard, without the Fullscreen API', files: noFullscreen, fullscreen: false},
+  {name: 'on a touch screen', touch: true, fullscreen: true, tap: true},
+  {name: 'on a touch screen without the Fullscreen API', touch: true, files: noFullscreen, fullscreen: false},
+];
+
 for (const engine of h.engines()) describe(`the page's panels (${engine})`, () => {
   let browser;
   before(async () => { browser = await h.launchBrowser(engine); });
@@ -48,8 +61,44 @@ for (const engine of h.engines()) describe(`the page's panels (${engine})`, () =
     });
   }
 
+  for (const c of controls) {
+    const skip = (c.touch && h.noEmulation(engine)) || false;
+    it(`${c.name}, the panel names what can be done${c.tap ? ', and a tap starts the show' : ''}`,
+       {skip}, async () => {
+      const server = await h.startServer(c.files || {});
+      try {
+        const {page, log} = await h.openPage(browser.browser, server.base, c.touch ? PHONE : undefined);
+        assert.equal(await page.evaluate(() => window.intro.ready), true);
+        const said = await page.evaluate(() => ({
+          hint: document.getElementById('hint').textContent,
+          start: document.getElementById('start').textContent,
+          title: document.getElementById('fullscreen').title,
+        }));
+        if (c.touch) {
+          assert.equal(said.start, 'Tap to start');
+          assert.doesNotMatch(`${said.hint} ${said.title}`, KEYS_OR_CLICKS);
+          assert.equal(/Full screen \(the button at the top right\) fills the screen; tap/.test(said.hint),
+                       c.fullscreen, said.hint);
+        } else {
+          assert.equal(said.start, 'Click to start');
+          assert.match(said.hint, /Escape ends the show, .*F12 saves a screenshot, Ctrl\+F12 starts and stops/);
+          assert.equal(/F toggles full screen/.test(said.hint), c.fullscreen, said.hint);
+        }
+        if (c.tap) {
+          await page.tap('#start');
+          await h.waitFor(page, () => intro.frames > 10, 10000, 'frames of the show');
+          assert.equal(await page.$eval('#panel', (panel) => panel.hidden), true);
+        }
+        assert.deepEqual(h.warnings(log), []);
+        await page.close();
+      } finally {
+        await server.close();
+      }
+    });
+  }
+
   it('without the Fullscreen API there is no button, and F does nothing', async () => {
-    const server = await h.startServer({'/index.html': withScript('delete Element.prototype.requestFullscreen;')});
+    const server = await h.startServer(noFullscreen);
     try {
       const {page, log} = await h.openPage(browser.browser, server.base);
       assert.equal(await page.evaluate(() => window.intro.ready), true);
