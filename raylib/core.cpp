@@ -8,6 +8,10 @@
 // F12, Ctrl+F12), presents it, handles the events, and waits out the rest of the frame time
 // (the frame pacing unit's frame_limiter.h), unless the virtual clock is on or the platform paces
 // frames itself (a browser).
+//
+// An end asked for from outside (a signal; on Windows the console or the session,
+// end_request.h) closes the window as its close button does; the process then ends as
+// that request would have ended it.
 #include "capture/capture.h"
 #include "common/common.h"
 #include "frame_pacing/frame_limiter.h"
@@ -21,6 +25,8 @@
 
 // From platform/web.js: hands a finished frame to the page's Module.rlOnFrame.
 extern "C" void rl_web_deliver_frame(const unsigned char *rgba, int width, int height, int frame);
+#else
+#include "end_request/end_request.h"
 #endif
 
 namespace {
@@ -46,6 +52,18 @@ double FrameTime()
     return core.virtualClock ? core.virtualTime : Now() - core.startTime;
 }
 
+// An end asked for from outside, said once in the log.
+bool EndAsked()
+{
+#if defined(__EMSCRIPTEN__)
+    return false;
+#else
+    if (!rl::EndRequested()) return false;
+    rl::SayEndRequest();
+    return true;
+#endif
+}
+
 } // namespace
 
 void SetHeadlessWindow(bool enabled)
@@ -56,6 +74,9 @@ void SetHeadlessWindow(bool enabled)
 void InitWindow(int width, int height, const char *title)
 {
     TraceLog(LOG_INFO, "Initializing raylib %s", RAYLIB_VERSION);
+#if !defined(__EMSCRIPTEN__)
+    rl::WatchEndRequests();
+#endif
     core.startTime = Now();
     rl::SetLogTitle(title);
 
@@ -97,7 +118,7 @@ bool WindowShouldClose(void)
     if (!core.platform) return true;
     // While minimised no frame runs; the next one gets a full period.
     if (core.platform->WaitWhileMinimised()) core.limiter.Restart();
-    return core.platform->CloseRequested();
+    return EndAsked() || core.platform->CloseRequested();
 }
 
 void SetTargetFPS(int fps)
