@@ -41,8 +41,8 @@ declare -A purposes=(
   # Node.js), stb's headers, python3 for the local server; its browser tests
   # (tests/web/run.sh): Chromium, Firefox ESR and WebKitGTK's WebDriver with its
   # MiniBrowser (both headed, under Xvfb, which needs xauth), and npm for
-  # puppeteer-core
-  [web]="emscripten cmake ninja-build libstb-dev python3 chromium firefox-esr webkit2gtk-driver xvfb xauth npm"
+  # puppeteer-core; openbox to minimise MiniBrowser
+  [web]="emscripten cmake ninja-build libstb-dev python3 chromium firefox-esr webkit2gtk-driver xvfb xauth npm openbox"
   # the Windows build (scripts/windows.sh): mingw-w64 with POSIX threads, Wine to run
   # it, dpkg-dev for apt-get source (the libraries are built from Debian's sources),
   # glad for the GL loader, stb's headers, g++ for the tool that makes the icon on the

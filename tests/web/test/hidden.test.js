@@ -6,7 +6,7 @@
 'use strict';
 
 const assert = require('node:assert/strict');
-const {spawn} = require('node:child_process');
+const {spawn, spawnSync} = require('node:child_process');
 const {describe, it, before, after} = require('node:test');
 const h = require('../lib/harness');
 
@@ -47,12 +47,18 @@ const WAYS = {
   },
 };
 
-for (const engine of h.engines().filter((e) => WAYS[e])) describe(`the page hidden (${engine})`, () => {
+// WebKit's window is minimised by the window manager: Xvfb has none of its own.
+function noWindowManager(engine) {
+  if (engine !== 'webkit') return null;
+  const found = spawnSync('sh', ['-c', 'command -v openbox']).status === 0;
+  return found ? null : 'openbox is not installed (scripts/setup.sh web)';
+}
+
+for (const engine of h.engines().filter((e) => WAYS[e])) describe(`the page hidden (${engine})`, {skip: noWindowManager(engine) ?? false}, () => {
   const way = WAYS[engine];
   let server, browser, page, wm;
   before(async () => {
     if (engine === 'webkit') {
-      // A window is minimised by the window manager; Xvfb has none of its own.
       wm = spawn('openbox', [], {stdio: 'ignore'});
       await sleep(1000);
     }
@@ -94,6 +100,9 @@ for (const engine of h.engines().filter((e) => WAYS[e])) describe(`the page hidd
     const hiddenAt = await where(page);
     await sleep(HIDDEN_MS);
     const stillHidden = await where(page);
+    console.log(`${engine}: hidden at frame ${hiddenAt.frames} with the sound at ` +
+                `${hiddenAt.offset.toFixed(3)} s; ${HIDDEN_MS / 1000} s later frame ` +
+                `${stillHidden.frames}, the sound at ${stillHidden.offset.toFixed(3)} s`);
     assert.equal(stillHidden.frames, hiddenAt.frames, 'frames ran while the page was hidden');
     assert.ok(Math.abs(stillHidden.offset - hiddenAt.offset) < 0.03,
               `the sound went on while the page was hidden: ${hiddenAt.offset} s, then ${stillHidden.offset} s`);
@@ -109,11 +118,9 @@ for (const engine of h.engines().filter((e) => WAYS[e])) describe(`the page hidd
     // shown, at most the frame's own time later.
     const first = frames.find((f) => f.t > shownAgainAt);
     const byFrames = (first.n - 1) / 60, late = (first.t - shownAgainAt) / 1000;
-    console.log(`${engine}: hidden at frame ${hiddenAt.frames} with the sound at ` +
-                `${hiddenAt.offset.toFixed(3)} s; ${HIDDEN_MS / 1000} s later still ` +
-                `${stillHidden.frames}, ${stillHidden.offset.toFixed(3)} s; shown again, frame ` +
-                `${first.n} shows the sound at ${first.offset.toFixed(3)} s, where the frame ` +
-                `count puts it at ${byFrames.toFixed(3)} s (the frame took ${late.toFixed(3)} s)`);
+    console.log(`${engine}: shown again, frame ${first.n} shows the sound at ` +
+                `${first.offset.toFixed(3)} s, where the frame count puts it at ` +
+                `${byFrames.toFixed(3)} s (the frame took ${late.toFixed(3)} s)`);
     const ahead = first.offset - byFrames;
     assert.ok(ahead > -0.03 && ahead < late + 0.03,
               `frame ${first.n} shows the sound at ${first.offset} s, not at ${byFrames} s`);
