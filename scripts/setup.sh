@@ -16,8 +16,8 @@ declare -A purposes=(
     libglfw3-dev libepoxy-dev libopenal-dev libstb-dev libvorbis-dev libogg-dev libgif-dev
     libdeflate-dev libwayland-dev libgl1-mesa-dri libegl-mesa0 libopenal1 xvfb xauth xdotool"
   # the tests: GoogleTest, the X libraries of their window helper, and the tools
-  # they run (gifsicle, ffmpeg and ffprobe; sound servers of their own and openbox)
-  [test]="@run libgtest-dev libx11-dev libxcomposite-dev gifsicle ffmpeg pulseaudio pulseaudio-utils pipewire-pulse wireplumber openbox"
+  # they run (gifsicle, ffmpeg and ffprobe; sound servers of their own, openbox, xprop)
+  [test]="@run libgtest-dev libx11-dev libxcomposite-dev gifsicle ffmpeg pulseaudio pulseaudio-utils pipewire-pulse wireplumber openbox x11-utils"
   # the Wayland tests (tests/platform_wayland_test.cpp, which skip with Debian 12's
   # GLFW 3.3): headless compositors, sway with a seat and weston without, swaymsg to
   # read sway's windows and close them, wtype for keys on a virtual keyboard

@@ -7,7 +7,7 @@
 // goes on silent while a thread of its own, the watch, opens the device again every
 // kRetryPeriod. The ways back, tried in turn:
 // - alcReopenDeviceSOFT (ALC_SOFT_reopen_device, OpenAL Soft 1.24): the same device
-//   and context, on whatever the default output now is;
+//   and context, on whatever the default output now is; where it is, it is the only way;
 // - alcResetDeviceSOFT (1.20 and later reconnect the same device with it);
 // - a new device and context (1.19), in which the watch makes each sound's buffer
 //   again by decoding its file, since OpenAL held the only copy of the samples; the
@@ -74,7 +74,7 @@ struct DeviceWatch {
     std::atomic<bool> running{false};
     std::mutex lock;
     std::condition_variable wake;
-    bool stopping = false;
+    std::atomic<bool> stopping{false};
     ALCdevice *nextDevice = nullptr; // a new device, until the frame loop takes it
     ALCcontext *nextContext = nullptr;
     bool nextFloatFormat = false;
@@ -128,22 +128,31 @@ bool OpenNextDevice()
     return true;
 }
 
-// The ways back, in turn. Under the lock.
+// The way back this OpenAL Soft has. Where it reopens devices, that alone: 1.24.2
+// crashes in a reopen that follows a failed reset. Under the lock.
 bool Reconnect()
 {
     ALCdevice *device = openAlDevice.device;
-    if (deviceWatch.reopen && deviceWatch.reopen(device, nullptr, kContextAttributes) &&
-        Connected(device))
-        return true;
+    if (deviceWatch.reopen)
+        return deviceWatch.reopen(device, nullptr, kContextAttributes) && Connected(device);
     if (deviceWatch.reset && deviceWatch.reset(device, kContextAttributes) && Connected(device))
         return true;
     return OpenNextDevice();
 }
 
-void Watch()
+// What the watch is for: a lost device, or a new default output to follow.
+bool WatchNeeded()
+{
+    const DeviceState state = deviceWatch.state.load();
+    return !deviceWatch.stopping.load() &&
+           (state == DeviceState::Lost ||
+            (state == DeviceState::Playing && deviceWatch.defaultChanged.load()));
+}
+
+void WatchWhileNeeded()
 {
     std::unique_lock<std::mutex> guard(deviceWatch.lock);
-    while (!deviceWatch.stopping) {
+    while (!deviceWatch.stopping.load()) {
         if (deviceWatch.state.load() == DeviceState::Lost) {
             if (Reconnect()) {
                 ALCdevice *device =
@@ -154,7 +163,8 @@ void Watch()
                          DeviceName(device));
                 deviceWatch.state = DeviceState::Back;
             } else {
-                deviceWatch.wake.wait_for(guard, kRetryPeriod, [] { return deviceWatch.stopping; });
+                deviceWatch.wake.wait_for(guard, kRetryPeriod,
+                                          [] { return deviceWatch.stopping.load(); });
             }
             continue;
         }
@@ -167,23 +177,33 @@ void Watch()
                          DeviceName(openAlDevice.device));
             continue;
         }
-        break;
+        return;
     }
-    deviceWatch.running = false;
+}
+
+void Watch()
+{
+    for (;;) {
+        WatchWhileNeeded();
+        deviceWatch.running = false;
+        // What came as the watch was ending is taken by it or by StartWatch, never by
+        // neither: whichever sets running first.
+        if (!WatchNeeded() || deviceWatch.running.exchange(true)) return;
+    }
 }
 
 // Starts the watch, unless it runs.
 void StartWatch()
 {
-    if (deviceWatch.running.load()) return;
+    if (deviceWatch.running.exchange(true)) return;
     if (deviceWatch.thread.joinable()) deviceWatch.thread.join(); // one that has ended
-    deviceWatch.running = true;
     deviceWatch.thread = std::thread(Watch);
 }
 
-// On OpenAL's own thread: only noted, for the frame loop's next look.
+// On OpenAL's own thread: only noted, for the frame loop's next look. (1.24's header
+// types the callback noexcept.)
 void ALC_APIENTRY OnSystemEvent(ALCenum eventType, ALCenum deviceType, ALCdevice *, ALCsizei,
-                                const ALCchar *, void *)
+                                const ALCchar *, void *) noexcept
 {
     if (eventType == ALC_EVENT_TYPE_DEFAULT_DEVICE_CHANGED_SOFT &&
         deviceType == ALC_PLAYBACK_DEVICE_SOFT)
@@ -271,7 +291,7 @@ void StopOpenAlDeviceWatch()
     if (deviceWatch.eventCallback) deviceWatch.eventCallback(nullptr, nullptr);
     deviceWatch.eventCallback = nullptr;
     {
-        std::lock_guard<std::mutex> guard(deviceWatch.lock);
+        std::lock_guard<std::mutex> guard(deviceWatch.lock); // not between its test and wait
         deviceWatch.stopping = true;
     }
     deviceWatch.wake.notify_all();
