@@ -545,9 +545,15 @@ class IntroSoundServer : public ::testing::TestWithParam<ServerCase> {
 const char *kLost = "WARNING: AUDIO: The audio device was lost";
 const char *kBack = "INFO: AUDIO: The audio device is back";
 
-// Killed and started again: one WARNING, the show goes on silent, one INFO once the
-// intro has the server again, and its sound goes on where the show is.
-TEST_P(IntroSoundServer, KilledAndStartedAgainTheSoundComesBackWhereTheShowIs)
+// What a sound server does to a running show, one after another on one intro (each
+// start of the intro and its server costs seconds of llvmpipe's drawing):
+// - killed and started again: one WARNING, the show goes on silent, one INFO once the
+//   intro has the server again, and its sound goes on where the show is;
+// - the default output changes, then the one the sound plays on goes. OpenAL Soft
+//   1.24 follows the default (its system events); 1.19 keeps its stream where it
+//   started until that output goes. Either way the sound ends up on the output that
+//   is left.
+TEST_P(IntroSoundServer, KilledStartedAgainAndItsOutputsChangedTheSoundComesBack)
 {
     ASSERT_TRUE(Heard(0)) << intro.Log();
     server->Kill();
@@ -577,20 +583,14 @@ TEST_P(IntroSoundServer, KilledAndStartedAgainTheSoundComesBackWhereTheShowIs)
         EXPECT_TRUE(WholeFramesFromItsStart(at))
             << "it went on at " << at << ", not a whole number of frames from its start";
     }
+    {
+        const std::string log = intro.process.Stdout();
+        EXPECT_EQ(CountLines(log, kLost), 1) << intro.Log();
+        EXPECT_EQ(CountLines(log, kBack), 1) << intro.Log();
+        EXPECT_EQ(CountLines(log, "WARNING: "), 1) << intro.Log();
+    }
 
-    ASSERT_NO_FATAL_FAILURE(EndIntro(intro));
-    const std::string log = intro.process.Stdout();
-    EXPECT_EQ(CountLines(log, kLost), 1) << intro.Log();
-    EXPECT_EQ(CountLines(log, kBack), 1) << intro.Log();
-    EXPECT_EQ(CountLines(log, "WARNING: "), 1) << intro.Log();
-}
-
-// The default output changes, then the one the sound plays on goes. OpenAL Soft 1.24
-// follows the default (its system events); 1.19 keeps its stream where it started
-// until that output goes. Either way the sound ends up on the output that is left.
-TEST_P(IntroSoundServer, FollowsTheDefaultOutputAndComesBackWhenItsOwnGoes)
-{
-    ASSERT_TRUE(Heard(0)) << intro.Log();
+    // The default output changes.
     const bool follows = OpenAlSoftVersion() >= 1.24;
     ASSERT_TRUE(server->Pactl({"set-default-sink", "two"}));
     if (follows) {
