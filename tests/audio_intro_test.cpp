@@ -615,6 +615,11 @@ TEST_P(IntroSoundServer, KilledStartedAgainAndItsOutputsChangedTheSoundComesBack
     EXPECT_TRUE(Heard(left == "one" ? 0 : 1)) << intro.Log();
 
     ASSERT_NO_FATAL_FAILURE(EndIntro(intro));
+    // What the intro said of its device, for the reader of the test's output.
+    for (const std::string &line : test::SplitLines(intro.process.Stdout()))
+        if (line.find("AUDIO: The ") != std::string::npos ||
+            line.find("AUDIO: Device:") != std::string::npos)
+            std::printf("%s: %s\n", server->Name(), line.c_str());
     EXPECT_EQ(CountLines(intro.process.Stdout(), kLost), CountLines(intro.process.Stdout(), kBack))
         << "a device lost and never back\n"
         << intro.Log();
