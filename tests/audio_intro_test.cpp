@@ -158,21 +158,27 @@ long FirstSound(const std::vector<float> &out, long from)
 
 // Where the sound went on in what a server's sink recorded from output frame `first`
 // on: a stretch of it is placed past the fade of a play's start, and counted back to
-// `first`. A server that underruns (under load) plays silence and shifts what follows,
-// so a silent frame before the stretch is placed sets brokeUp instead. -1 where no
-// stretch of the first second is the sound.
+// `first`. Under load a server underruns (it plays silence) and its recorder overruns
+// (it drops frames), either of which shifts what follows; so every frame from the
+// fade's end to the stretch must be the sound in order, else brokeUp is set instead.
+// -1 where no stretch of the first second is the sound.
 long WentOnAt(const std::vector<float> &out, long first, const rl::DecodedSound &sound,
               bool *brokeUp)
 {
-    const long end = std::min(long(out.size() / 2), first + kRate);
-    for (long i = first; i < end; i++) {
-        if (Silent(out, i)) {
-            *brokeUp = true;
-            return -1;
-        }
-        if (i < first + 2048 || (i - first) % 512 != 0) continue;
+    const long end = std::min(long(out.size() / 2), first + kRate), fade = 1024;
+    for (long i = first + 2 * fade; i < end; i += 512) {
         const long p = audio_test::PlayedFrom(out, i, sound.samples, kVolume, 1e-4f);
-        if (p >= 0) return p - (i - first);
+        if (p < 0) continue;
+        const long start = p - (i - first);
+        for (long k = first + fade; k < i; k++) {
+            const long at = start + (k - first);
+            if (at < 0 || std::fabs(out[2 * k] - kVolume * sound.samples[2 * at]) > 1e-4f ||
+                std::fabs(out[2 * k + 1] - kVolume * sound.samples[2 * at + 1]) > 1e-4f) {
+                *brokeUp = true;
+                return -1;
+            }
+        }
+        return start;
     }
     return -1;
 }
