@@ -3,7 +3,10 @@
 # The intro reads gfx/ and sfx/ from its working directory, and F12 and Ctrl+F12
 # write into it. So it runs in a folder of the user's own (KOB_INVITATION_DIR, or
 # kob-invitation in the pictures folder), where gfx and sfx link to the installed
-# assets, and the screenshots land there.
+# assets, and the screenshots land there. Where that folder cannot be made or
+# written (a read-only home on a live system or a kiosk), it says so and runs the
+# show anyway, from the installed assets' own folder, where F12 cannot save and says
+# so in the show's log.
 set -eu
 
 version='@VERSION@'
@@ -57,25 +60,30 @@ else
   echo "$name: HOME is not set; set KOB_INVITATION_DIR to the folder for screenshots" >&2
   exit 1
 fi
-if ! mkdir -p "$folder" 2>/dev/null || [ ! -w "$folder" ]; then
+if mkdir -p "$folder" 2>/dev/null && [ -w "$folder" ]; then
+  for kind in gfx sfx; do
+    # A link (or nothing) is pointed at the installed assets; a real folder of that
+    # name is the user's own and is used as it is.
+    if [ -L "$folder/$kind" ] || [ ! -e "$folder/$kind" ]; then
+      ln -sfn "$assets/$kind" "$folder/$kind"
+    else
+      echo "$name: using your own $kind/ in $folder"
+    fi
+  done
+else
   echo "$name: cannot write to the folder $folder; set KOB_INVITATION_DIR to another" >&2
-  exit 1
+  folder="$assets"
 fi
-for kind in gfx sfx; do
-  # A link (or nothing) is pointed at the installed assets; a real folder of that
-  # name is the user's own and is used as it is.
-  if [ -L "$folder/$kind" ] || [ ! -e "$folder/$kind" ]; then
-    ln -sfn "$assets/$kind" "$folder/$kind"
-  else
-    echo "$name: using your own $kind/ in $folder"
-  fi
-done
 
 # With no sound card and no sound server the show runs without sound
 # (sound-device.sh, shared with the project's own scripts).
 . "$libdir/sound-device.sh"
 sound_null_output_unless_device "$name"
 
-echo "$name: F12 saves screenshots, Ctrl+F12 GIF recordings, in $folder"
 cd "$folder"
+if [ -w . ]; then
+  echo "$name: F12 saves screenshots, Ctrl+F12 GIF recordings, in $folder"
+else
+  echo "$name: the show runs anyway, from $folder, where F12 and Ctrl+F12 cannot save" >&2
+fi
 exec "$program"

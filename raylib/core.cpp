@@ -8,6 +8,16 @@
 // F12, Ctrl+F12), presents it, handles the events, and waits out the rest of the frame time
 // (the frame pacing unit's frame_limiter.h), unless the virtual clock is on or the platform paces
 // frames itself (a browser).
+//
+// The show's clock is this frame clock: frame n is at n target periods (1/60 s), as on
+// the virtual clock, whatever the wall clock says. The sounds are timed by it: when
+// the frames stop (a minimised window, a hidden page) the sounds pause, and the frame
+// that starts the frames again plays them on where the frame count puts them.
+//
+// An end asked for from outside (a signal; on Windows the console or the session,
+// end_request.h) closes the window as its close button does; the process then ends as
+// that request would have ended it.
+#include "audio/audio.h"
 #include "capture/capture.h"
 #include "common/common.h"
 #include "frame_pacing/frame_limiter.h"
@@ -19,8 +29,14 @@
 #if defined(__EMSCRIPTEN__)
 #include <emscripten/emscripten.h>
 
-// From platform/web.js: hands a finished frame to the page's Module.rlOnFrame.
-extern "C" void rl_web_deliver_frame(const unsigned char *rgba, int width, int height, int frame);
+// From core_web.js: hands a finished frame to the page's Module.rlOnFrame, and tells
+// core when the page is hidden.
+extern "C" {
+void rl_web_deliver_frame(const unsigned char *rgba, int width, int height, int frame);
+void rl_web_watch_visibility(void);
+}
+#else
+#include "end_request/end_request.h"
 #endif
 
 namespace {
@@ -33,6 +49,8 @@ struct Core {
     double startTime = 0;
     bool platformPaces = false; // the platform runs frames at the target rate itself
     rl::FrameLimiter limiter{rl::MonotonicClock()};
+    double showClock = 0;      // the show's clock: one target period per frame
+    bool soundsPaused = false; // the frames stopped; the next one plays the sounds on
 } core;
 
 double Now()
@@ -46,6 +64,26 @@ double FrameTime()
     return core.virtualClock ? core.virtualTime : Now() - core.startTime;
 }
 
+// The frames stop here: the sounds pause with them.
+void PauseWithTheFrames()
+{
+    if (core.soundsPaused) return;
+    core.soundsPaused = true;
+    rl::PauseSounds();
+}
+
+// An end asked for from outside, said once in the log.
+bool EndAsked()
+{
+#if defined(__EMSCRIPTEN__)
+    return false;
+#else
+    if (!rl::EndRequested()) return false;
+    rl::SayEndRequest();
+    return true;
+#endif
+}
+
 } // namespace
 
 void SetHeadlessWindow(bool enabled)
@@ -56,6 +94,9 @@ void SetHeadlessWindow(bool enabled)
 void InitWindow(int width, int height, const char *title)
 {
     TraceLog(LOG_INFO, "Initializing raylib %s", RAYLIB_VERSION);
+#if !defined(__EMSCRIPTEN__)
+    rl::WatchEndRequests();
+#endif
     core.startTime = Now();
     rl::SetLogTitle(title);
 
@@ -77,6 +118,9 @@ void InitWindow(int width, int height, const char *title)
     rl::UseFineTimerSlack();
     core.platformPaces = core.platform->PaceFrames(core.limiter.Target());
     core.limiter.Restart();
+#if defined(__EMSCRIPTEN__)
+    rl_web_watch_visibility();
+#endif
 }
 
 void CloseWindow(void)
@@ -95,9 +139,10 @@ void CloseWindow(void)
 bool WindowShouldClose(void)
 {
     if (!core.platform) return true;
-    // While minimised no frame runs; the next one gets a full period.
+    // While minimised no frame runs (nor sound); the next one gets a full period.
+    if (!EndAsked() && core.platform->Minimised()) PauseWithTheFrames();
     if (core.platform->WaitWhileMinimised()) core.limiter.Restart();
-    return core.platform->CloseRequested();
+    return EndAsked() || core.platform->CloseRequested();
 }
 
 void SetTargetFPS(int fps)
@@ -125,6 +170,10 @@ void SetDrawingSkipped(bool skipped)
 
 void BeginDrawing(void)
 {
+    if (core.soundsPaused) {
+        core.soundsPaused = false;
+        rl::ResumeSounds();
+    }
     rl::BeginFrame();
 }
 
@@ -165,10 +214,11 @@ void EndDrawing(void)
     }
 
     core.limiter.EndFrame(!core.virtualClock && !core.platformPaces);
-    if (core.virtualClock) {
-        const double target = core.limiter.Target();
-        core.virtualTime += target > 0 ? target : 1.0 / 60.0;
-    }
+    const double target = core.limiter.Target();
+    const double period = target > 0 ? target : 1.0 / 60.0;
+    if (core.virtualClock) core.virtualTime += period;
+    core.showClock += period;
+    rl::SetSoundClock(core.showClock);
 }
 
 void SetRandomSeed(unsigned int seed)
@@ -202,5 +252,11 @@ void DeliverFrame(const unsigned char *rgba, int width, int height, void *)
 extern "C" EMSCRIPTEN_KEEPALIVE void rl_web_set_readback(int on)
 {
     SetFrameReadback(on ? DeliverFrame : nullptr, nullptr);
+}
+
+// The page is hidden: the browser runs no more frames until it is shown.
+extern "C" EMSCRIPTEN_KEEPALIVE void rl_web_frames_stop(void)
+{
+    if (core.platform) PauseWithTheFrames();
 }
 #endif

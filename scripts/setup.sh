@@ -16,9 +16,9 @@ declare -A purposes=(
     libglfw3-dev libepoxy-dev libopenal-dev libstb-dev libvorbis-dev libogg-dev libgif-dev
     libdeflate-dev libwayland-dev libgl1-mesa-dri libegl-mesa0 libopenal1 xvfb xauth xdotool"
   # the tests: GoogleTest, the X libraries of their window helper, the tools they
-  # run (gifsicle, ffmpeg and ffprobe), and ccache, through which scripts/test.sh
-  # compiles every build (scripts/cache.sh)
-  [test]="@run libgtest-dev libx11-dev libxcomposite-dev gifsicle ffmpeg ccache"
+  # run (gifsicle, ffmpeg and ffprobe; sound servers of their own, openbox, xprop),
+  # and ccache, through which scripts/test.sh compiles every build (scripts/cache.sh)
+  [test]="@run libgtest-dev libx11-dev libxcomposite-dev gifsicle ffmpeg pulseaudio pulseaudio-utils pipewire-pulse wireplumber openbox x11-utils ccache"
   # the Wayland tests (tests/platform_wayland_test.cpp, which skip with Debian 12's
   # GLFW 3.3): headless compositors, sway with a seat and weston without, swaymsg to
   # read sway's windows and close them, wtype for keys on a virtual keyboard
@@ -55,8 +55,8 @@ declare -A purposes=(
   # Node.js), stb's headers, python3 for the local server; its browser tests
   # (tests/web/run.sh): Chromium, Firefox ESR and WebKitGTK's WebDriver with its
   # MiniBrowser (both headed, under Xvfb, which needs xauth), and npm for
-  # puppeteer-core
-  [web]="emscripten cmake ninja-build libstb-dev python3 chromium firefox-esr webkit2gtk-driver xvfb xauth npm"
+  # puppeteer-core; openbox to minimise MiniBrowser
+  [web]="emscripten cmake ninja-build libstb-dev python3 chromium firefox-esr webkit2gtk-driver xvfb xauth npm openbox"
   # the Windows build (scripts/windows.sh): mingw-w64 with POSIX threads, Wine to run
   # it, dpkg-dev for apt-get source (the libraries are built from Debian's sources),
   # glad for the GL loader, stb's headers, g++ for the tool that makes the icon on the

@@ -21,3 +21,10 @@ add_dependencies(audio_process_test audio_probe)
 
 # The scripts' one rule for "is there a sound device?" (scripts/sound-device.sh).
 intro_test(audio_device_rule_test SOURCES audio_device_rule_test.cpp TIMEOUT 120)
+
+# The real intro's sound as desktops treat it: minimised under openbox, and its sound
+# server (a PulseAudio and a PipeWire of the test's own) killed, started again, its
+# outputs changed.
+intro_test(audio_intro_test SOURCES audio_intro_test.cpp
+  LIBS unit::ogg_decode audio_fixtures TIMEOUT 900)
+add_dependencies(audio_intro_test intro)

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -121,6 +122,71 @@ std::string StdoutCapture::End()
     std::vector<uint8_t> bytes = test::ReadFileBytes(path_);
     unlink(path_.c_str());
     return std::string(bytes.begin(), bytes.end());
+}
+
+Signal Noise(float amp)
+{
+    return [amp](long i, int ch) {
+        unsigned x = unsigned(i) * 2654435761u ^ unsigned(ch + 1) * 40503u;
+        x ^= x >> 13;
+        x *= 0x5bd1e995u;
+        x ^= x >> 15;
+        return amp * (float(x & 0xffff) / 32768.0f - 1.0f);
+    };
+}
+
+// Interleaved stereo floats from a WAV file (float32 or int16), or empty.
+std::vector<float> ReadStereoWav(const std::string &path, int *rate)
+{
+    std::vector<uint8_t> b = test::ReadFileBytes(path);
+    auto u16 = [&](size_t at) { return unsigned(b[at] | b[at + 1] << 8); };
+    auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
+    if (b.size() < 12 || std::memcmp(&b[0], "RIFF", 4) || std::memcmp(&b[8], "WAVE", 4)) return {};
+    unsigned format = 0, channels = 0, bits = 0;
+    size_t at = 12;
+    while (at + 8 <= b.size()) {
+        size_t size = u32(at + 4), body = at + 8;
+        if (!std::memcmp(&b[at], "fmt ", 4)) {
+            format = u16(body);
+            channels = u16(body + 2);
+            *rate = int(u32(body + 4));
+            bits = u16(body + 14);
+            if (format == 0xFFFE) format = u16(body + 24); // extensible: the sub-format
+        } else if (!std::memcmp(&b[at], "data", 4)) {
+            // The writer fills in the size when the device closes; take the rest if not.
+            if (size == 0 || body + size > b.size()) size = b.size() - body;
+            if (channels != 2) return {};
+            std::vector<float> v;
+            if (format == 3 && bits == 32) {
+                v.resize(size / 4);
+                std::memcpy(v.data(), &b[body], v.size() * 4);
+            } else if (format == 1 && bits == 16) {
+                for (size_t i = 0; i + 1 < size; i += 2)
+                    v.push_back(int16_t(u16(body + i)) / 32768.0f);
+            }
+            return v;
+        }
+        at = body + size + (size & 1);
+    }
+    return {};
+}
+
+long PlayedFrom(const std::vector<float> &out, long at, const std::vector<float> &sound, float gain,
+                float tolerance)
+{
+    const long outFrames = long(out.size() / 2), soundFrames = long(sound.size() / 2);
+    const long probe = 256;
+    if (at < 0 || at + probe > outFrames) return -1;
+    auto near = [&](long i, long k) {
+        return std::fabs(out[2 * i] - gain * sound[2 * k]) <= tolerance &&
+               std::fabs(out[2 * i + 1] - gain * sound[2 * k + 1]) <= tolerance;
+    };
+    for (long p = 0; p + probe <= soundFrames; p++) {
+        long k = 0;
+        while (k < probe && near(at + k, p + k)) k++;
+        if (k == probe) return p;
+    }
+    return -1;
 }
 
 } // namespace audio_test

@@ -73,42 +73,6 @@ TEST(AudioProcess, ExitWithTheDeviceOpenAndASoundPlayingIsClean)
     EXPECT_NE(run.out.find("INFO: AUDIO: Device initialized successfully"), std::string::npos);
 }
 
-// Interleaved stereo floats from a WAV file (float32 or int16), or empty.
-std::vector<float> ReadStereoWav(const std::string &path, int *rate)
-{
-    std::vector<uint8_t> b = test::ReadFileBytes(path);
-    auto u16 = [&](size_t at) { return unsigned(b[at] | b[at + 1] << 8); };
-    auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
-    if (b.size() < 12 || std::memcmp(&b[0], "RIFF", 4) || std::memcmp(&b[8], "WAVE", 4)) return {};
-    unsigned format = 0, channels = 0, bits = 0;
-    size_t at = 12;
-    while (at + 8 <= b.size()) {
-        size_t size = u32(at + 4), body = at + 8;
-        if (!std::memcmp(&b[at], "fmt ", 4)) {
-            format = u16(body);
-            channels = u16(body + 2);
-            *rate = int(u32(body + 4));
-            bits = u16(body + 14);
-            if (format == 0xFFFE) format = u16(body + 24); // extensible: the sub-format
-        } else if (!std::memcmp(&b[at], "data", 4)) {
-            // The writer fills in the size when the device closes; take the rest if not.
-            if (size == 0 || body + size > b.size()) size = b.size() - body;
-            if (channels != 2) return {};
-            std::vector<float> v;
-            if (format == 3 && bits == 32) {
-                v.resize(size / 4);
-                std::memcpy(v.data(), &b[body], v.size() * 4);
-            } else if (format == 1 && bits == 16) {
-                for (size_t i = 0; i + 1 < size; i += 2)
-                    v.push_back(int16_t(u16(body + i)) / 32768.0f);
-            }
-            return v;
-        }
-        at = body + size + (size & 1);
-    }
-    return {};
-}
-
 TEST(AudioProcess, TheLoopPlaysWholeAtVolumeAndAgain)
 {
     test::TempDir dir;
@@ -132,7 +96,7 @@ TEST(AudioProcess, TheLoopPlaysWholeAtVolumeAndAgain)
     ASSERT_NE(run.out.find("frames " + std::to_string(length)), std::string::npos) << run.out;
 
     int rate = 0;
-    std::vector<float> out = ReadStereoWav(wav, &rate);
+    std::vector<float> out = audio_test::ReadStereoWav(wav, &rate);
     ASSERT_EQ(rate, 44100);
     const long total = long(out.size() / 2);
     // The output at frame i, channel c, against frame k of the decoded sound at 0.7.

@@ -1,8 +1,11 @@
 // core_process_test.cpp - the real intro binary as a user meets it: its window, a
-// shown frame, the ways it ends, its log, and how it copes with missing assets and
-// with no display at all. Each run starts from a fresh temporary working folder.
+// shown frame, the ways it ends (its close, and the signals a desktop or a terminal
+// sends), its log, and how it copes with missing assets and with no display at all.
+// Each run starts from a fresh temporary working folder.
+#include <gif_lib.h>
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -10,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "deadline.h"
 #include "intro_checks.h"
 #include "process.h"
 #include "test_support.h"
@@ -168,17 +172,10 @@ TEST(IntroProcess, RunsWithEveryAssetMissing)
 
 // ---- Minimising ------------------------------------------------------------------------
 
-// Xvfb has no window manager; the test plays its part and sets WM_STATE, which is
-// what a window manager does to minimise and restore a window.
-TEST(IntroProcess, MinimisedWindowHaltsAndRestoredWindowGoesOn)
+// The frame in progress may still land; after that no frame may replace the marker.
+// A second is a long time at 60 fps; a few tries absorb that last frame.
+void ExpectFramesHalted(Intro &intro)
 {
-    Intro intro;
-    ASSERT_NO_FATAL_FAILURE(StartWithWindow(intro, Assets::Linked));
-    ASSERT_TRUE(test::WaitForNewFrame(intro.window, kFrameSeconds)) << intro.Log();
-
-    ASSERT_TRUE(test::SetWindowIconic(intro.window, true));
-    // The frame in progress may still land; after that no frame may replace the
-    // marker. A second is a long time at 60 fps; a few tries absorb that last frame.
     bool halted = false;
     for (int attempt = 0; attempt < 5 && !halted; attempt++) {
         ASSERT_TRUE(test::PaintFrameMarker(intro.window));
@@ -188,6 +185,18 @@ TEST(IntroProcess, MinimisedWindowHaltsAndRestoredWindowGoesOn)
     EXPECT_TRUE(halted) << "frames went on while the window was minimised"
                         << (intro.process.Running() ? "" : " (or it has ended)") << "\n"
                         << intro.Log();
+}
+
+// Xvfb has no window manager; the test plays its part and sets WM_STATE, which is
+// what a window manager does to minimise and restore a window.
+TEST(IntroProcess, MinimisedWindowHaltsAndRestoredWindowGoesOn)
+{
+    Intro intro;
+    ASSERT_NO_FATAL_FAILURE(StartWithWindow(intro, Assets::Linked));
+    ASSERT_TRUE(test::WaitForNewFrame(intro.window, kFrameSeconds)) << intro.Log();
+
+    ASSERT_TRUE(test::SetWindowIconic(intro.window, true));
+    ASSERT_NO_FATAL_FAILURE(ExpectFramesHalted(intro));
 
     ASSERT_TRUE(test::SetWindowIconic(intro.window, false));
     EXPECT_TRUE(test::WaitForNewFrame(intro.window, kFrameSeconds)) << "no frame after restoring\n"
@@ -196,6 +205,92 @@ TEST(IntroProcess, MinimisedWindowHaltsAndRestoredWindowGoesOn)
     ASSERT_TRUE(test::SendKeys(intro.window, "Escape"));
     ExpectCleanExit(intro);
 }
+
+// ---- Signals --------------------------------------------------------------------------
+
+// Waits until a line of the log holds text.
+bool WaitForLogLine(const Intro &intro, const std::string &text, double seconds)
+{
+    const auto deadline = test::Deadline(seconds);
+    while (test::Clock::now() < deadline) {
+        if (intro.process.Stdout().find(text) != std::string::npos) return true;
+        test::Pause(50);
+    }
+    return false;
+}
+
+// The number of images in a whole GIF file (its trailer read too), or -1.
+int GifImages(const std::string &path)
+{
+    int error = 0;
+    GifFileType *gif = DGifOpenFileName(path.c_str(), &error);
+    if (!gif) return -1;
+    const int images = DGifSlurp(gif) == GIF_OK ? gif->ImageCount : -1;
+    DGifCloseFile(gif, &error);
+    return images;
+}
+
+struct SignalCase {
+    const char *name;
+    int signal;
+    bool minimised; // the window minimised when the signal comes
+};
+
+class SignalTest : public ::testing::TestWithParam<SignalCase> {};
+
+// Logging out, Ctrl+C in a terminal, a service stopped: the show ends as its close
+// does, with the recording in progress saved whole, and then the process ends as the
+// signal ends a program (a shell reports 128 + its number).
+TEST_P(SignalTest, EndsAsItsCloseDoesThenAsTheSignalWould)
+{
+    const SignalCase &c = GetParam();
+    Intro intro;
+    ASSERT_NO_FATAL_FAILURE(StartWithWindow(intro, Assets::Linked));
+    ASSERT_TRUE(test::WaitForNewFrame(intro.window, kFrameSeconds)) << intro.Log();
+    ASSERT_TRUE(test::SendKeys(intro.window, "ctrl+F12"));
+    ASSERT_TRUE(WaitForLogLine(intro, "Animated GIF recording started", kFrameSeconds))
+        << intro.Log();
+    for (int frame = 0; frame < 10; frame++)
+        ASSERT_TRUE(test::WaitForNewFrame(intro.window, kFrameSeconds)) << intro.Log();
+    if (c.minimised) {
+        ASSERT_TRUE(test::SetWindowIconic(intro.window, true));
+        ASSERT_NO_FATAL_FAILURE(ExpectFramesHalted(intro));
+    }
+
+    ASSERT_EQ(kill(intro.process.Pid(), c.signal), 0);
+    test::ExitStatus status = intro.process.Wait(kExitSeconds);
+    EXPECT_FALSE(status.exited) << status.Describe() << "\n" << intro.Log();
+    EXPECT_EQ(status.signal, c.signal) << status.Describe() << "\n" << intro.Log();
+
+    std::vector<std::string> lines = intro.process.StdoutLines();
+    test::ExpectCleanLog(lines);
+    auto logs = [&](const std::string &text) {
+        for (const std::string &line : lines)
+            if (line.find(text) != std::string::npos) return true;
+        return false;
+    };
+    EXPECT_TRUE(logs(std::string("INFO: SYSTEM: ") + c.name + " received: closing the window"))
+        << intro.Log();
+    EXPECT_TRUE(logs("INFO: SOUND: Unloaded sound data")) << intro.Log();
+    EXPECT_TRUE(logs("INFO: SYSTEM: [screenrec000.gif] Animated GIF recording saved"))
+        << intro.Log();
+
+    // The recording, whole, and nothing half-written beside it.
+    EXPECT_GE(GifImages(intro.dir.Join("screenrec000.gif")), 1);
+    for (const auto &entry : std::filesystem::directory_iterator(intro.dir.path)) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name == "gfx" || name == "sfx" || name == "screenrec000.gif") << name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Intro, SignalTest,
+                         ::testing::Values(SignalCase{"SIGTERM", SIGTERM, false},
+                                           SignalCase{"SIGINT", SIGINT, false},
+                                           SignalCase{"SIGHUP", SIGHUP, true}),
+                         [](const ::testing::TestParamInfo<SignalCase> &param) {
+                             return std::string(param.param.name) +
+                                    (param.param.minimised ? "WhileMinimised" : "");
+                         });
 
 // ---- No display ----------------------------------------------------------------------
 

@@ -44,3 +44,26 @@ set_tests_properties(windows_failures_test PROPERTIES RUN_SERIAL ON)
 
 set_tests_properties(windows_process_test windows_capture_test windows_resources_test
   windows_failures_test PROPERTIES LABELS windows)
+
+# The ends Windows asks of intro.exe: the session's end (wineboot --end-session,
+# which reaches every program in the Wine prefix, so alone) and the console's Ctrl+C
+# and Ctrl+Break, which console_events.exe, a Windows program of the tests built with
+# the cross compiler, sends.
+find_program(INTRO_MINGW_CXX NAMES x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-g++)
+set(console_events ${CMAKE_CURRENT_BINARY_DIR}/console_events.exe)
+if(INTRO_MINGW_CXX)
+  add_custom_command(
+    OUTPUT ${console_events}
+    COMMAND ${INTRO_MINGW_CXX} -std=c++17 -O2 -static -s
+            ${CMAKE_CURRENT_SOURCE_DIR}/windows_console_events.cpp -o ${console_events}
+    DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/windows_console_events.cpp
+    COMMENT "Building console_events.exe for the Windows tests"
+    VERBATIM)
+  add_custom_target(console_events ALL DEPENDS ${console_events})
+endif()
+intro_test(windows_session_test
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/windows_session_test.cpp
+  LIBS windows_support
+  TIMEOUT 900)
+target_compile_definitions(windows_session_test PRIVATE CONSOLE_EVENTS_PATH="${console_events}")
+set_tests_properties(windows_session_test PROPERTIES LABELS windows RUN_SERIAL ON)

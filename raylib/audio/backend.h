@@ -26,10 +26,20 @@ class AudioBackend {
     virtual void RemoveSound(Voice *voice) = 0;
     // Starts the sound from its beginning.
     virtual void Play(Voice *voice) = 0;
+    // Plays the sound from frame `at` on (at or past its end: it is stopped).
+    virtual void PlayFrom(Voice *voice, unsigned at) = 0;
+    // Pauses the sound where it is.
+    virtual void Pause(Voice *voice) = 0;
     virtual bool IsPlaying(Voice *voice) = 0;
     virtual void SetVolume(Voice *voice, float volume) = 0;
     // Bits per sample that sounds are played with.
     virtual unsigned SampleBits() const = 0;
+    // true while the device is lost: nothing is heard, and the backend opens it again
+    // in the background. Said once in the log when it happens.
+    virtual bool DeviceLost() { return false; }
+    // true once after the lost device plays again: its sounds are stopped, and the
+    // caller plays them on.
+    virtual bool TakeDeviceReturn() { return false; }
 };
 
 AudioBackend &OpenAlBackend();

@@ -5,12 +5,12 @@
 // one OpenAL buffer (its frames, uploaded once; our copy is freed then) and one
 // source. The device stays open until CloseAudioDevice or, failing that, the
 // process's exit, where it is closed quietly after the program's own at-exit handlers.
+// A device that is lost is opened again in the background (openal_recovery.cpp).
 #include <cstdlib>
+#include <string>
 #include <utility>
 #include <vector>
 
-#include <AL/al.h>
-#include <AL/alc.h>
 #if defined(__EMSCRIPTEN__)
 // Emscripten's OpenAL (over WebAudio) has no alext.h; its float format has OpenAL
 // Soft's value.
@@ -26,24 +26,17 @@ void rl_web_close_audio(void);
 #endif
 
 #include "audio/audio.h"
-#include "audio/backend.h"
+#include "audio/openal_device.h"
 #include "common/common.h"
+
+namespace rl {
+
+OpenAlDevice openAlDevice;
+const ALCint kContextAttributes[] = {ALC_FREQUENCY, ALCint(kAudioSampleRate), 0};
 
 namespace {
 
-struct OpenAlDevice {
-    ALCdevice *device = nullptr;
-    ALCcontext *context = nullptr;
-    bool floatFormat = false; // AL_EXT_FLOAT32: buffers stay 32-bit float
-    bool exitHookSet = false;
-} openAlDevice;
-struct AlVoice : rl::Voice {
-    ALuint source = 0; // 0 once the device is closed
-    ALuint buffer = 0;
-    bool warned = false; // an AL error was already reported for this sound
-    AlVoice *prev = nullptr, *next = nullptr;
-};
-AlVoice *liveVoices = nullptr; // every voice, so the device can let go of them
+bool exitHookSet = false;
 
 const char *AlErrorText(ALenum error)
 {
@@ -74,66 +67,12 @@ bool CheckAl(AlVoice *sound, const char *what)
     return true;
 }
 
-void ReleaseAlObjects(AlVoice *sound)
-{
-    if (sound->source) {
-        alSourceStop(sound->source);
-        alDeleteSources(1, &sound->source);
-    }
-    if (sound->buffer) alDeleteBuffers(1, &sound->buffer);
-    alGetError();
-    sound->source = sound->buffer = 0;
-}
-
-// Gives a voice its buffer and source on the open device, holding the frames;
-// false on an AL error.
-bool CreateAlObjects(AlVoice *sound, const std::vector<float> &samples, unsigned frames,
-                     const char *fileName)
-{
-    alGetError();
-    alGenBuffers(1, &sound->buffer);
-    alGenSources(1, &sound->source);
-    if (alGetError() != AL_NO_ERROR) {
-        ReleaseAlObjects(sound);
-        TraceLog(LOG_WARNING, "SOUND: [%s] The audio device has no room for another sound",
-                 fileName);
-        return false;
-    }
-    const ALsizei count = ALsizei(frames);
-    if (openAlDevice.floatFormat) {
-        alBufferData(sound->buffer, AL_FORMAT_STEREO_FLOAT32, samples.data(),
-                     count * 2 * ALsizei(sizeof(float)), ALsizei(rl::kAudioSampleRate));
-    } else {
-        std::vector<short> pcm16(samples.size());
-        for (size_t i = 0; i < pcm16.size(); i++) {
-            float v = samples[i];
-            v = v > 1.0f ? 1.0f : (v < -1.0f ? -1.0f : v);
-            pcm16[i] = short(v * 32767.0f);
-        }
-        alBufferData(sound->buffer, AL_FORMAT_STEREO16, pcm16.data(),
-                     count * 2 * ALsizei(sizeof(short)), ALsizei(rl::kAudioSampleRate));
-    }
-    ALenum error = alGetError();
-    if (error == AL_NO_ERROR) {
-        // Stereo buffers are not panned; keep the source at the listener anyway.
-        alSourcei(sound->source, AL_SOURCE_RELATIVE, AL_TRUE);
-        alSource3f(sound->source, AL_POSITION, 0, 0, 0);
-        alSourcei(sound->source, AL_LOOPING, AL_FALSE);
-        alSourcei(sound->source, AL_BUFFER, ALint(sound->buffer));
-        error = alGetError();
-    }
-    if (error != AL_NO_ERROR) {
-        ReleaseAlObjects(sound);
-        TraceLog(LOG_WARNING, "SOUND: [%s] Could not be handed to the audio device: %s", fileName,
-                 AlErrorText(error));
-        return false;
-    }
-    return true;
-}
-
 void CloseDevice()
 {
-    for (AlVoice *v = liveVoices; v; v = v->next) ReleaseAlObjects(v);
+#if !defined(__EMSCRIPTEN__)
+    StopOpenAlDeviceWatch();
+#endif
+    for (AlVoice *v = openAlDevice.voices; v; v = v->next) ReleaseAlObjects(&v->source, &v->buffer);
     alcMakeContextCurrent(nullptr);
     if (openAlDevice.context) alcDestroyContext(openAlDevice.context);
     if (openAlDevice.device) alcCloseDevice(openAlDevice.device);
@@ -151,29 +90,28 @@ void CloseDeviceAtExit()
     if (openAlDevice.device) CloseDevice();
 }
 
-class OpenAl final : public rl::AudioBackend {
+class OpenAl final : public AudioBackend {
   public:
     void Open() override
     {
         openAlDevice.device = alcOpenDevice(nullptr);
         if (!openAlDevice.device) {
-            rl::ExitWithError("AUDIO: Failed to initialize the audio device: no playback "
-                              "device could be opened");
+            ExitWithError("AUDIO: Failed to initialize the audio device: no playback device "
+                          "could be opened");
         }
-        const ALCint attributes[] = {ALC_FREQUENCY, ALCint(rl::kAudioSampleRate), 0};
-        openAlDevice.context = alcCreateContext(openAlDevice.device, attributes);
+        openAlDevice.context = alcCreateContext(openAlDevice.device, kContextAttributes);
         if (!openAlDevice.context) {
             ALCenum error = alcGetError(openAlDevice.device);
             alcCloseDevice(openAlDevice.device);
             openAlDevice.device = nullptr;
-            rl::ExitWithError("AUDIO: Failed to initialize the audio context (ALC error 0x%x)",
-                              unsigned(error));
+            ExitWithError("AUDIO: Failed to initialize the audio context (ALC error 0x%x)",
+                          unsigned(error));
         }
         if (!alcMakeContextCurrent(openAlDevice.context)) {
             ALCenum error = alcGetError(openAlDevice.device);
             CloseDevice();
-            rl::ExitWithError("AUDIO: Failed to make the audio context current (ALC error 0x%x)",
-                              unsigned(error));
+            ExitWithError("AUDIO: Failed to make the audio context current (ALC error 0x%x)",
+                          unsigned(error));
         }
 #if defined(__EMSCRIPTEN__)
         rl_web_track_audio();
@@ -181,52 +119,60 @@ class OpenAl final : public rl::AudioBackend {
         openAlDevice.floatFormat = alIsExtensionPresent("AL_EXT_float32") == AL_TRUE;
 #else
         openAlDevice.floatFormat = alIsExtensionPresent("AL_EXT_FLOAT32") == AL_TRUE;
+        WatchOpenAlDevice();
 #endif
-        if (!openAlDevice.exitHookSet) {
+        if (!exitHookSet) {
             std::atexit(CloseDeviceAtExit);
-            openAlDevice.exitHookSet = true;
+            exitHookSet = true;
         }
 
         ALCint frequency = 0;
         alcGetIntegerv(openAlDevice.device, ALC_FREQUENCY, 1, &frequency);
-        const char *name = alcGetString(openAlDevice.device, ALC_DEVICE_SPECIFIER);
         const char *version = alGetString(AL_VERSION);
         const char *renderer = alGetString(AL_RENDERER);
         TraceLog(LOG_INFO, "AUDIO: Device initialized successfully");
-        TraceLog(LOG_INFO, "AUDIO: Device: %s", name ? name : "(unnamed)");
+        TraceLog(LOG_INFO, "AUDIO: Device: %s", DeviceName(openAlDevice.device));
         TraceLog(LOG_INFO, "AUDIO: OpenAL version: %s, renderer: %s", version ? version : "?",
                  renderer ? renderer : "?");
         TraceLog(LOG_INFO, "AUDIO: Mixing at %d Hz; sounds play as stereo %s at %u Hz",
                  int(frequency), openAlDevice.floatFormat ? "32-bit float" : "16-bit integer",
-                 rl::kAudioSampleRate);
+                 kAudioSampleRate);
     }
 
-    void Close() override { CloseDevice(); }
+    void Close() override
+    {
+        CloseDevice();
+    }
 
-    rl::Voice *AddSound(std::vector<float> samples, unsigned frames, const char *fileName) override
+    Voice *AddSound(std::vector<float> samples, unsigned frames, const char *fileName) override
     {
         AlVoice *voice = new AlVoice;
-        if (!CreateAlObjects(voice, samples, frames, fileName)) {
+        if (!CreateAlObjects(&voice->source, &voice->buffer, openAlDevice.floatFormat, samples,
+                             frames, fileName)) {
             delete voice;
             return nullptr;
         }
-        voice->next = liveVoices;
-        if (liveVoices) liveVoices->prev = voice;
-        liveVoices = voice;
+        voice->frames = frames;
+        voice->fileName = fileName; // to make it again on a new device
+        VoicesGuard guard;
+        voice->next = openAlDevice.voices;
+        if (openAlDevice.voices) openAlDevice.voices->prev = voice;
+        openAlDevice.voices = voice;
         return voice; // the samples go: OpenAL holds its own copy
     }
 
-    void RemoveSound(rl::Voice *base) override
+    void RemoveSound(Voice *base) override
     {
         AlVoice *voice = static_cast<AlVoice *>(base);
-        if (voice->source || voice->buffer) ReleaseAlObjects(voice);
+        VoicesGuard guard;
+        ReleaseAlObjects(&voice->source, &voice->buffer);
         if (voice->prev) voice->prev->next = voice->next;
         if (voice->next) voice->next->prev = voice->prev;
-        if (liveVoices == voice) liveVoices = voice->next;
+        if (openAlDevice.voices == voice) openAlDevice.voices = voice->next;
         delete voice;
     }
 
-    void Play(rl::Voice *base) override
+    void Play(Voice *base) override
     {
         AlVoice *voice = static_cast<AlVoice *>(base);
         if (!voice->source) return;
@@ -235,7 +181,33 @@ class OpenAl final : public rl::AudioBackend {
         CheckAl(voice, "PlaySound");
     }
 
-    bool IsPlaying(rl::Voice *base) override
+    void PlayFrom(Voice *base, unsigned at) override
+    {
+        AlVoice *voice = static_cast<AlVoice *>(base);
+        if (!voice->source) return;
+        if (at >= voice->frames) {
+            alSourceStop(voice->source);
+        } else {
+            // A paused source plays on from the offset; any other is rewound first, as
+            // the browser's OpenAL plays a stopped one from its beginning.
+            ALint state = AL_STOPPED;
+            alGetSourcei(voice->source, AL_SOURCE_STATE, &state);
+            if (state != AL_PAUSED) alSourceRewind(voice->source);
+            alSourcei(voice->source, AL_SAMPLE_OFFSET, ALint(at));
+            alSourcePlay(voice->source);
+        }
+        CheckAl(voice, "PlaySound");
+    }
+
+    void Pause(Voice *base) override
+    {
+        AlVoice *voice = static_cast<AlVoice *>(base);
+        if (!voice->source) return;
+        alSourcePause(voice->source);
+        CheckAl(voice, "PauseSound");
+    }
+
+    bool IsPlaying(Voice *base) override
     {
         AlVoice *voice = static_cast<AlVoice *>(base);
         if (!voice->source) return false;
@@ -245,20 +217,102 @@ class OpenAl final : public rl::AudioBackend {
         return state == AL_PLAYING;
     }
 
-    void SetVolume(rl::Voice *base, float volume) override
+    void SetVolume(Voice *base, float volume) override
     {
         AlVoice *voice = static_cast<AlVoice *>(base);
+        {
+            VoicesGuard guard;
+            voice->volume = volume; // for a device made anew
+        }
         if (!voice->source) return;
         alSourcef(voice->source, AL_GAIN, volume);
         CheckAl(voice, "SetSoundVolume");
     }
 
-    unsigned SampleBits() const override { return openAlDevice.floatFormat ? 32 : 16; }
+#if !defined(__EMSCRIPTEN__)
+    bool DeviceLost() override
+    {
+        return OpenAlDeviceLost();
+    }
+    bool TakeDeviceReturn() override
+    {
+        return TakeOpenAlDeviceBack();
+    }
+#endif
+
+    unsigned SampleBits() const override
+    {
+        return openAlDevice.floatFormat ? 32 : 16;
+    }
 };
 
 } // namespace
 
-namespace rl {
+void ReleaseAlObjects(ALuint *source, ALuint *buffer)
+{
+    if (*source) {
+        alSourceStop(*source);
+        alDeleteSources(1, source);
+    }
+    if (*buffer) alDeleteBuffers(1, buffer);
+    alGetError();
+    *source = *buffer = 0;
+}
+
+bool CreateAlObjects(ALuint *source, ALuint *buffer, bool floatFormat,
+                     const std::vector<float> &samples, unsigned frames, const char *fileName)
+{
+    alGetError();
+    alGenBuffers(1, buffer);
+    alGenSources(1, source);
+    if (alGetError() != AL_NO_ERROR) {
+        ReleaseAlObjects(source, buffer);
+        TraceLog(LOG_WARNING, "SOUND: [%s] The audio device has no room for another sound",
+                 fileName);
+        return false;
+    }
+    const ALsizei count = ALsizei(frames);
+    if (floatFormat) {
+        alBufferData(*buffer, AL_FORMAT_STEREO_FLOAT32, samples.data(),
+                     count * 2 * ALsizei(sizeof(float)), ALsizei(kAudioSampleRate));
+    } else {
+        std::vector<short> pcm16(samples.size());
+        for (size_t i = 0; i < pcm16.size(); i++) {
+            float v = samples[i];
+            v = v > 1.0f ? 1.0f : (v < -1.0f ? -1.0f : v);
+            pcm16[i] = short(v * 32767.0f);
+        }
+        alBufferData(*buffer, AL_FORMAT_STEREO16, pcm16.data(), count * 2 * ALsizei(sizeof(short)),
+                     ALsizei(kAudioSampleRate));
+    }
+    ALenum error = alGetError();
+    if (error == AL_NO_ERROR) {
+        // Stereo buffers are not panned; keep the source at the listener anyway.
+        alSourcei(*source, AL_SOURCE_RELATIVE, AL_TRUE);
+        alSource3f(*source, AL_POSITION, 0, 0, 0);
+        alSourcei(*source, AL_LOOPING, AL_FALSE);
+        alSourcei(*source, AL_BUFFER, ALint(*buffer));
+        error = alGetError();
+    }
+    if (error != AL_NO_ERROR) {
+        ReleaseAlObjects(source, buffer);
+        TraceLog(LOG_WARNING, "SOUND: [%s] Could not be handed to the audio device: %s", fileName,
+                 AlErrorText(error));
+        return false;
+    }
+    return true;
+}
+
+const char *DeviceName(ALCdevice *device)
+{
+    const char *name = nullptr;
+#if !defined(__EMSCRIPTEN__)
+    if (alcIsExtensionPresent(device, "ALC_ENUMERATE_ALL_EXT"))
+        name = alcGetString(device, ALC_ALL_DEVICES_SPECIFIER);
+#endif
+    if (!name || !*name) name = alcGetString(device, ALC_DEVICE_SPECIFIER);
+    return name && *name ? name : "(unnamed)";
+}
 
 AudioBackend &OpenAlBackend()
 {

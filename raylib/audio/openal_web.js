@@ -38,6 +38,14 @@ mergeInto(LibraryManager.library, {
       for (var id in c.sources) {
         var src = c.sources[id];
         var offset = AL.sourceTell(src);
+        // Where a play was resumed, emscripten's own offset leaves out where in the
+        // buffer it began: taken here from the part that plays now.
+        var part = src.audioQueue && src.audioQueue[0];
+        if (src.state === 0x1012 /* AL_PLAYING */ && part && part._startOffset) {
+          offset = part._startOffset + (c.audioCtx.currentTime - part._startTime) * src.playbackRate;
+          for (var i = 0; i < src.bufsProcessed; i++)
+            offset += src.bufQueue[i].audioBuf ? src.bufQueue[i].audioBuf.duration : 0;
+        }
         sources.push({
           id: Number(id),
           playing: src.state === 0x1012 /* AL_PLAYING */,

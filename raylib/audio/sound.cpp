@@ -2,6 +2,16 @@
 // once: the OpenAL device (waveOut on Windows), or the virtual mixer when
 // SetVirtualAudio asked for it. LoadSound decodes the whole file and hands the samples
 // to the backend, which keeps what it needs to play them.
+//
+// The show's clock. Each sound keeps the show time of its last PlaySound, so where it
+// should be is always known from the frames (audio.h's SetSoundClock), whatever the
+// device did meanwhile:
+// - while the frames stop, the sounds pause, and when they start again each plays on
+//   from where the clock puts it;
+// - while the device is lost, a sound plays silently by the clock alone (it ends when
+//   the clock passes its length, so the program's loop goes on), and when the device
+//   is back each plays on from where the clock puts it.
+#include <cmath>
 #include <utility>
 
 #include "audio/audio.h"
@@ -11,6 +21,10 @@
 // loaded sound is on one list, so that a program may end with sounds still loaded.
 struct rAudioBuffer {
     rl::Voice *voice = nullptr;
+    unsigned frames = 0;
+    double playedAt = 0;  // the show's clock at its last PlaySound
+    bool started = false; // played, and not seen to end since
+    bool paused = false;  // paused while the frames stop
     rAudioBuffer *prev = nullptr, *next = nullptr;
 };
 
@@ -21,7 +35,30 @@ struct SoundDevice {
     rl::AudioBackend *backend = nullptr; // chosen by the first InitAudioDevice
     bool deviceOpen = false;
     rAudioBuffer *loadedSounds = nullptr;
+    double clock = 0; // the show's, in seconds
 } soundDevice;
+
+// Where the show's clock puts the sound: frames since its last PlaySound, to the
+// nearest (a whole number of show frames is a whole number of sample frames).
+unsigned FramesByTheClock(const rAudioBuffer *data)
+{
+    const double frames = std::round((soundDevice.clock - data->playedAt) * rl::kAudioSampleRate);
+    if (!(frames > 0)) return 0;
+    return frames < double(data->frames) ? unsigned(frames) : data->frames;
+}
+
+// Plays a started sound on from where the clock puts it; past its end it has ended.
+void PlayOnByTheClock(rAudioBuffer *data)
+{
+    const unsigned at = FramesByTheClock(data);
+    data->started = at < data->frames;
+    soundDevice.backend->PlayFrom(data->voice, at);
+}
+
+bool Playable(const rAudioBuffer *data)
+{
+    return data && data->voice && soundDevice.deviceOpen;
+}
 
 } // namespace
 
@@ -83,6 +120,7 @@ Sound LoadSound(const char *fileName)
     if (soundDevice.loadedSounds) soundDevice.loadedSounds->prev = data;
     soundDevice.loadedSounds = data;
 
+    data->frames = frames;
     sound.sampleCount = frames * 2;
     sound.stream.sampleRate = rl::kAudioSampleRate;
     sound.stream.sampleSize = soundDevice.deviceOpen ? soundDevice.backend->SampleBits() : 32;
@@ -111,19 +149,63 @@ void UnloadSound(Sound sound)
 void PlaySound(Sound sound)
 {
     rAudioBuffer *data = sound.stream.buffer;
-    if (data && data->voice && soundDevice.deviceOpen) soundDevice.backend->Play(data->voice);
+    if (!Playable(data)) return;
+    data->playedAt = soundDevice.clock;
+    data->started = true;
+    data->paused = false;
+    soundDevice.backend->Play(data->voice);
 }
 
 bool IsSoundPlaying(Sound sound)
 {
     rAudioBuffer *data = sound.stream.buffer;
-    return data && data->voice && soundDevice.deviceOpen &&
-           soundDevice.backend->IsPlaying(data->voice);
+    if (!Playable(data) || !data->started) return false;
+    if (data->paused) return true; // it plays on with the frames
+    if (soundDevice.backend->DeviceLost())
+        data->started = FramesByTheClock(data) < data->frames;
+    else
+        data->started = soundDevice.backend->IsPlaying(data->voice);
+    return data->started;
 }
 
 void SetSoundVolume(Sound sound, float volume)
 {
     rAudioBuffer *data = sound.stream.buffer;
-    if (data && data->voice && soundDevice.deviceOpen)
-        soundDevice.backend->SetVolume(data->voice, volume);
+    if (Playable(data)) soundDevice.backend->SetVolume(data->voice, volume);
 }
+
+namespace rl {
+
+void SetSoundClock(double seconds)
+{
+    soundDevice.clock = seconds;
+    if (!soundDevice.deviceOpen) return;
+    if (!soundDevice.backend->TakeDeviceReturn()) {
+        soundDevice.backend->DeviceLost(); // noticed even where no sound is asked about
+        return;
+    }
+    for (rAudioBuffer *data = soundDevice.loadedSounds; data; data = data->next)
+        if (Playable(data) && data->started && !data->paused) PlayOnByTheClock(data);
+}
+
+void PauseSounds()
+{
+    for (rAudioBuffer *data = soundDevice.loadedSounds; data; data = data->next) {
+        Sound sound{};
+        sound.stream.buffer = data;
+        if (data->paused || !IsSoundPlaying(sound)) continue;
+        soundDevice.backend->Pause(data->voice);
+        data->paused = true;
+    }
+}
+
+void ResumeSounds()
+{
+    for (rAudioBuffer *data = soundDevice.loadedSounds; data; data = data->next) {
+        if (!data->paused) continue;
+        data->paused = false;
+        if (Playable(data)) PlayOnByTheClock(data);
+    }
+}
+
+} // namespace rl

@@ -76,6 +76,15 @@ class Mixer final : public rl::AudioBackend {
         v->playing = v->frames > 0;
     }
 
+    void PlayFrom(rl::Voice *base, unsigned at) override
+    {
+        MixerVoice *v = static_cast<MixerVoice *>(base);
+        v->playhead = at < v->frames ? at : v->frames;
+        v->playing = v->playhead < v->frames;
+    }
+
+    void Pause(rl::Voice *base) override { static_cast<MixerVoice *>(base)->playing = false; }
+
     bool IsPlaying(rl::Voice *base) override { return static_cast<MixerVoice *>(base)->playing; }
 
     void SetVolume(rl::Voice *base, float volume) override

@@ -177,6 +177,18 @@ class WaveOutSink final : public AudioBackend {
         VirtualMixer().Play(voice);
     }
 
+    void PlayFrom(Voice *voice, unsigned at) override
+    {
+        std::lock_guard<std::mutex> guard(waveOut.lock);
+        VirtualMixer().PlayFrom(voice, at);
+    }
+
+    void Pause(Voice *voice) override
+    {
+        std::lock_guard<std::mutex> guard(waveOut.lock);
+        VirtualMixer().Pause(voice);
+    }
+
     bool IsPlaying(Voice *voice) override
     {
         std::lock_guard<std::mutex> guard(waveOut.lock);

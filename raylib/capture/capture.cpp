@@ -6,9 +6,13 @@
 //
 // Pixels are read only in a frame that needs them: a readback hook is set, a
 // screenshot is due, or the recorder takes this frame. The buffer for them is made
-// the first time one does.
+// when one does, and freed at the first frame that needs none (a screenshot taken,
+// a recording over).
 #include <memory>
 #include <new>
+#if defined(__GLIBC__) // known once a C library header is in
+#include <malloc.h>
+#endif
 
 #include "capture/capture.h"
 #include "gfx/gfx.h"
@@ -53,7 +57,13 @@ void CaptureFrame(double frameTime)
     const int width = FrameWidth(), height = FrameHeight();
     if (width == 0 || height == 0) return;
     const bool record = GifFrameWanted(frameTime);
-    if (!capture.readbackCallback && !capture.screenshotDue && !record) return;
+    if (!capture.readbackCallback && !capture.screenshotDue && !record) {
+        if (capture.framePixels) {
+            capture.framePixels.reset();
+            ReturnFreedMemory();
+        }
+        return;
+    }
 
     if (!capture.framePixels) {
         capture.framePixels.reset(new (std::nothrow) unsigned char[size_t(width) * height * 4]);
@@ -72,6 +82,13 @@ void CaptureFrame(double frameTime)
         capture.screenshotDue = false;
         TakeScreenshot(pixels, width, height);
     }
+}
+
+void ReturnFreedMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
 
 void HandleCaptureKey(bool controlDown)

@@ -19,6 +19,11 @@ void StopCapture();
 void CaptureFrame(double frameTime);
 // Called by EndDrawing after polling events, when F12 was pressed this frame.
 void HandleCaptureKey(bool controlDown);
+// After the capture's big buffers are freed: hands the freed memory back to the
+// system. glibc keeps freed blocks of their size in the heap for reuse once a larger
+// block has been freed (the decoded sound's), so a show that captured once would
+// otherwise hold them for good.
+void ReturnFreedMemory();
 
 } // namespace rl
 

@@ -13,7 +13,9 @@
 // Frames are encoded by the GIF encoder unit. The file is written under a temporary name in
 // the working directory (the atomic-file unit) and moved to the first free screenrecNNN.gif
 // when it is complete, so it is never seen half-written.
-// A recording ends by itself after 60 s or 128 MiB.
+// A recording ends by itself after 60 s or 128 MiB. Once its file is finished, the
+// worker frees the slots (11 MiB for 720 x 480) and hands the freed memory back to the
+// system, so that a show that recorded once holds no more than one that never did.
 #include <atomic>
 #include <cerrno>
 #include <cmath>
@@ -118,9 +120,18 @@ void Fail(Recorder &r, const char *what)
                  WorkingFolder().c_str());
 }
 
-void WorkerMain()
+// The recording's memory, once its worker is done (the encoder frees its own as the
+// file is closed).
+void FreeSlots(Recorder &r)
 {
-    Recorder &r = gifRecorder;
+    for (Slot &slot : r.slots) slot.rgba.reset();
+    r.width = r.height = 0;
+    ReturnFreedMemory();
+}
+
+// Encodes the taken frames as they come, then finishes and saves the file.
+void EncodeRecording(Recorder &r)
+{
     for (;;) {
         std::unique_lock<std::mutex> guard(r.lock);
         r.wake.wait(guard, [&] { return r.head != r.tail || r.stopping; });
@@ -170,6 +181,12 @@ void WorkerMain()
              name.c_str(), frames, frames == 1 ? "" : "s", double(r.emittedCs) / 100.0);
 }
 
+void WorkerMain()
+{
+    EncodeRecording(gifRecorder);
+    FreeSlots(gifRecorder);
+}
+
 bool AllocateSlots(int width, int height)
 {
     if (gifRecorder.width == width && gifRecorder.height == height) return true;
@@ -197,11 +214,6 @@ bool StartGifRecording(int width, int height)
         TraceLog(LOG_WARNING, "SYSTEM: Failed to start GIF recording: no frame size");
         return false;
     }
-    if (!AllocateSlots(width, height)) {
-        TraceLog(LOG_WARNING, "SYSTEM: Failed to start GIF recording: out of memory");
-        return false;
-    }
-
     gifRecorder.nameIndex = FirstFreeNumber("screenrec", ".gif", 0);
     char name[64];
     std::snprintf(name, sizeof name, "screenrec%03d.gif", gifRecorder.nameIndex);
@@ -214,6 +226,13 @@ bool StartGifRecording(int width, int height)
     if (!gifRecorder.encoder.Open(width, height, WriteToFile, &gifRecorder)) {
         TraceLog(LOG_WARNING, "SYSTEM: Failed to start GIF recording: %s", Failure(gifRecorder));
         gifRecorder.file.Discard();
+        return false;
+    }
+    if (!AllocateSlots(width, height)) {
+        TraceLog(LOG_WARNING, "SYSTEM: Failed to start GIF recording: out of memory");
+        gifRecorder.encoder.Abandon();
+        gifRecorder.file.Discard();
+        FreeSlots(gifRecorder);
         return false;
     }
 
@@ -319,9 +338,7 @@ void FinishGifRecorder()
 void ReleaseGifRecorder()
 {
     StopGifRecording();
-    FinishGifRecorder();
-    for (Slot &slot : gifRecorder.slots) slot.rgba.reset();
-    gifRecorder.width = gifRecorder.height = 0;
+    FinishGifRecorder(); // the worker frees the slots as it ends
 }
 
 } // namespace rl

@@ -6,15 +6,21 @@
 #include <GLFW/glfw3.h>
 
 #include "common/common.h"
+#include "end_request/end_request.h"
 #include "platform/glfw_keys.h"
 #include "platform/glfw_session.h"
 #include "platform/platform.h"
 #if defined(_WIN32)
+#include <cstdlib>
+
 #include "gfx/gl.h" // glad's loader, which takes the context's entry points
+#include "platform/windows_session.h"
 #endif
 
 namespace rl {
 namespace {
+
+constexpr double kEndRequestPollSeconds = 0.1;
 
 void OnGlfwError(int code, const char *description)
 {
@@ -35,6 +41,27 @@ void LoadGlEntryPoints()
 #if defined(_WIN32)
     if (!gladLoadGL(glfwGetProcAddress))
         ExitWithError("GL: Failed to load the OpenGL 3.3 core entry points");
+#endif
+}
+
+#if defined(_WIN32)
+// Log-off or shutdown (WM_ENDSESSION, windows_session.h): the show ends before the
+// window answers, as its close does: the program's release at exit runs from
+// std::exit, and the process then ends with the request's status (end_request.h).
+[[noreturn]] void EndWithTheSession()
+{
+    SayEndRequest();
+    std::exit(0);
+}
+#endif
+
+// On Windows, the session's end; elsewhere it comes as a signal (end_request.h).
+void WatchTheSession(GLFWwindow *window)
+{
+#if defined(_WIN32)
+    WatchSessionEnd(window, EndWithTheSession);
+#else
+    (void)window;
 #endif
 }
 
@@ -86,6 +113,7 @@ class GlfwPlatform final : public Platform {
         LoadGlEntryPoints();
         glfwSwapInterval(0);
         keys.Attach(window);
+        WatchTheSession(window);
         *surface = Surface{0, width, height};
         return true;
     }
@@ -101,11 +129,15 @@ class GlfwPlatform final : public Platform {
 
     void PollEvents() override { glfwPollEvents(); }
 
+    bool Minimised() override { return glfwGetWindowAttrib(window, GLFW_ICONIFIED) != 0; }
+
+    // A signal does not wake GLFW's wait (it waits on again when interrupted), so the
+    // wait looks for an end request a few times a second.
     bool WaitWhileMinimised() override
     {
         bool waited = false;
-        while (glfwGetWindowAttrib(window, GLFW_ICONIFIED) && !glfwWindowShouldClose(window)) {
-            glfwWaitEvents();
+        while (Minimised() && !glfwWindowShouldClose(window) && !EndRequested()) {
+            glfwWaitEventsTimeout(kEndRequestPollSeconds);
             waited = true;
         }
         return waited;

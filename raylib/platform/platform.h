@@ -28,8 +28,10 @@ class Platform {
     virtual void Present() = 0;
     // Handles the window's and the keyboard's events.
     virtual void PollEvents() = 0;
-    // While the window is minimised, waits until it is restored or asked to close;
-    // true if it waited.
+    // true while the window is minimised: no frame is shown then.
+    virtual bool Minimised() { return false; }
+    // While the window is minimised, waits until it is restored or asked to close, or
+    // the program is asked to end from outside (end_request.h); true if it waited.
     virtual bool WaitWhileMinimised() = 0;
     // true once the close button or Escape was used.
     virtual bool CloseRequested() = 0;

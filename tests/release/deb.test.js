@@ -119,13 +119,11 @@ for (const arch of r.ARCHITECTURES) {
       assert.ok(readme.includes(`sudo apt install ./kob-invitation_${r.VERSION}_${arch}.deb`), readme);
     });
 
-    it('answers --version, --help, a wrong option and a folder it cannot write', () => {
+    it('answers --version, --help and a wrong option', () => {
       const cases = [
         {args: ['--version'], status: 0, text: `kob-invitation ${r.VERSION}\n`},
         {args: ['--help'], status: 0, text: /~\/Pictures\/kob-invitation/},
         {args: ['--bogus'], status: 2, text: /unknown option '--bogus'/},
-        {args: [], env: {KOB_INVITATION_DIR: '/proc/kob'}, status: 1,
-         text: /cannot write to the folder \/proc\/kob/},
       ];
       for (const c of cases) {
         const result = r.run('kob-invitation', c.args, {env: {...process.env, HOME: home, ...c.env}});
@@ -139,6 +137,47 @@ for (const arch of r.ARCHITECTURES) {
     // Another architecture's intro does not run here by itself: the arm64 pass runs
     // it under qemu-user.
     if (arch !== HOST) return;
+    // A read-only home (a live system, a kiosk): the pictures folder cannot be made. As
+    // a user who cannot write the installed assets' folder either (root can: the show
+    // then runs as nobody, with a copy of the display's cookie it can read).
+    it('runs the show anyway where its folder cannot be made; F12 warns', async () => {
+      const asUser = process.getuid() === 0 ? ['setpriv', '--reuid=65534', '--regid=65534', '--clear-groups', '--'] : [];
+      const env = {...process.env, HOME: '/proc/kob-home', MESA_SHADER_CACHE_DISABLE: 'true'};
+      delete env.ALSOFT_DRIVERS;
+      delete env.XDG_CONFIG_HOME;
+      if (asUser.length) {
+        delete env.XDG_RUNTIME_DIR; // root's
+        const cookie = path.join(home, 'display-cookie');
+        fs.chmodSync(home, 0o755); // for nobody to reach the cookie
+        r.run('xauth', ['extract', cookie, process.env.DISPLAY]);
+        if (fs.existsSync(cookie)) {
+          fs.chmodSync(cookie, 0o644);
+          env.XAUTHORITY = cookie;
+        }
+      }
+      const command = [...asUser, 'kob-invitation'];
+      const show = await r.startShow(command[0], command.slice(1), {cwd: '/', env},
+                                     (intro) => ['--pid', String(intro.pid)], 60000);
+      const {intro, window, exited} = show;
+      try {
+        assert.notEqual(window, '', show.log());
+        await r.until(() => show.log().includes('Texture loaded successfully (64x64)'), 60000, 'the first frame');
+        r.output('xdotool', ['key', '--window', window, 'F12']);
+        await r.until(() => show.log().includes('Failed to save screenshot'), 30000, 'the warning');
+        r.output('xdotool', ['key', '--window', window, 'Escape']);
+        assert.equal(await exited, 0, show.log());
+        const log = show.log();
+        assert.ok(log.includes('kob-invitation: cannot write to the folder /proc/kob-home/Pictures/kob-invitation'), log);
+        assert.ok(log.includes('kob-invitation: the show runs anyway, from /usr/share/kob-invitation, ' +
+                               'where F12 and Ctrl+F12 cannot save'), log);
+        assert.match(log, /WARNING: SYSTEM: Failed to save screenshot: Permission denied \(in \/usr\/share\/kob-invitation\)/);
+        assert.ok(log.includes('Window closed successfully'), log);
+        assert.deepEqual(fs.readdirSync('/usr/share/kob-invitation').sort(), ['gfx', 'sfx']);
+      } finally {
+        if (intro.exitCode === null) intro.kill('SIGKILL');
+      }
+    });
+
     it('runs the show from any folder; F12 saves where the readme says; Escape ends it', async () => {
       const readme = fs.readFileSync('/usr/share/doc/kob-invitation/README', 'utf8');
       assert.match(readme, /in the folder kob-invitation inside your pictures folder\s+\(~\/Pictures\/kob-invitation/);

@@ -109,6 +109,12 @@ bool Process::Start(const ProcessOptions &options)
     pid_t child = fork();
     if (child == 0) {
         setpgid(0, 0);
+        // As from a terminal: the signals that end a program at their defaults and none
+        // blocked, whatever the test runner ignores (a background job ignores SIGINT).
+        for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) signal(sig, SIG_DFL);
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
         int err = 0;
         if (dir && chdir(dir) != 0) err = errno;
         if (!err && (dup2(nullFd, 0) < 0 || dup2(outFd, 1) < 0 || dup2(errFd, 2) < 0)) err = errno;

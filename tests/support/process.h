@@ -10,7 +10,8 @@
 //   ASSERT_TRUE(p.Start(opts)) << p.Error();
 //   test::ExitStatus s = p.Wait(60);           // kills the group on timeout
 //   EXPECT_TRUE(s.Exited(0)) << s.Describe() << p.Stdout();
-// The child runs in a process group of its own; a timeout, Kill() or the
+// The child runs in a process group of its own, its signals at their defaults as
+// from a terminal; a timeout, Kill() or the
 // destructor SIGKILLs the whole group, so nothing outlives the test. stdout and
 // stderr go to files (ProcessOptions paths, or files in a private temporary folder)
 // and are read back whole with Stdout() / Stderr() / StdoutLines().

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "audio_track.h"
+#include "end_request/end_request.h"
 #include "intro.h"
 #include "options.h"
 #include "output_file.h"
@@ -31,7 +32,6 @@ constexpr const char *kProgram = "intro-capture";
 // remove their partial files when the layer ends the process on an error.
 std::vector<std::unique_ptr<Output>> outputs;
 bool committed = false;
-volatile sig_atomic_t interrupted = 0;
 
 struct FrameSink {
     int frame = 0; // the frame that RunFrame is drawing
@@ -49,33 +49,13 @@ void AbortOutputs()
     rl::RemoveTempFiles();
 }
 
-void OnSignal(int sig)
+// SIGPIPE and SIGXFSZ: a dead ffmpeg and a file past the size limit show as failed
+// writes instead. The requests to end are the end-request unit's.
+void IgnoreWriteSignals()
 {
-#if defined(_WIN32)
-    signal(sig, OnSignal); // Windows resets a handler to the default as it calls it
-#else
-    (void)sig;
-#endif
-    if (interrupted) {
-        // A second signal: the capture did not stop in time; leave no temporary files.
-        rl::RemoveTempFiles();
-        _exit(130);
-    }
-    interrupted = 1;
-}
-
-void InstallSignals()
-{
-#if defined(_WIN32)
-    // Ctrl+C and Ctrl+Break; a failed write needs no signal ignored to show.
-    for (int sig : {SIGINT, SIGTERM, SIGBREAK}) signal(sig, OnSignal);
-#else
-    struct sigaction action = {};
-    action.sa_handler = OnSignal;
-    sigemptyset(&action.sa_mask);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &action, nullptr);
-    signal(SIGPIPE, SIG_IGN); // a dead ffmpeg shows as a failed write instead
-    signal(SIGXFSZ, SIG_IGN); // so does a file past the size limit
+#if !defined(_WIN32)
+    signal(SIGPIPE, SIG_IGN);
+    signal(SIGXFSZ, SIG_IGN);
 #endif
 }
 
@@ -154,8 +134,10 @@ int main(int argc, char **argv)
     char cwd[PATH_MAX];
     if (!getcwd(cwd, sizeof cwd))
         return Fail(std::string("cannot read the working directory: ") + std::strerror(errno));
+    // First, so that the process ends as a signal asks only after AbortOutputs has run.
+    rl::WatchEndRequests();
     std::atexit(AbortOutputs);
-    InstallSignals();
+    IgnoreWriteSignals();
     for (const OutputRequest &request : options.outputs) {
         outputs.push_back(MakeOutput(request, Absolute(request.path, cwd), options));
         if (!outputs.back()->Open(&error)) return Fail(error);
@@ -200,9 +182,9 @@ int main(int argc, char **argv)
             }
         }
         UpdateProgress(frame + 1);
-        if (interrupted) {
+        if (rl::EndRequested()) {
             Fail("interrupted; nothing was written");
-            return 130;
+            return rl::EndRequestStatus(); // and at exit the signal itself ends it
         }
     }
     SetFrameReadback(nullptr, nullptr);
