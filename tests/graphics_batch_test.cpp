@@ -251,10 +251,7 @@ TEST(FlushRules, DeletingAProgramPendingQuadsUseDrawsThemFirst)
 std::vector<uint8_t> WindowBackBuffer()
 {
     std::vector<uint8_t> pixels(size_t(gfx::kWindowWidth) * gfx::kWindowHeight * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, gfx::kWindowWidth, gfx::kWindowHeight, GL_RGBA, GL_UNSIGNED_BYTE,
-                 pixels.data());
+    gfx::ReadFramebuffer(0, 0, 0, gfx::kWindowWidth, gfx::kWindowHeight, pixels.data());
     return pixels;
 }
 

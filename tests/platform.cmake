@@ -12,6 +12,13 @@ intro_test_limits(platform_frame_limiter_test 60)
 intro_test(platform_ladder_test SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/platform_ladder_test.cpp
   LIBS unit::gl_dialect TIMEOUT 60)
 
+# The ladder on the real platforms under Mesa's version overrides: each rung's line,
+# frames and WAV against the 3.3 core rung's, on EGL and in a GLFW window; the intro
+# itself on a Raspberry Pi's driver.
+intro_test(platform_ladder_process_test
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/platform_ladder_process_test.cpp TIMEOUT 900)
+add_dependencies(platform_ladder_process_test intro intro-capture)
+
 # The choice of platform: the headless run's fallback from EGL to a hidden window.
 intro_test(platform_choice_test SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/platform_choice_test.cpp
   TIMEOUT 600)

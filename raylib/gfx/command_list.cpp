@@ -157,13 +157,14 @@ void StopCommandList()
     list.commandCount = 0;
     list.quadCount = 0;
     ResetHeldPass();
-    for (unsigned int *white : {&list.whiteOpaque, &list.whiteTranslucent}) {
-        if (*white) {
-            glDeleteTextures(1, white);
-            gl::ForgetTexture(*white);
-        }
-        *white = 0;
-    }
+    gl::DeleteTexture(list.whiteOpaque);
+    gl::DeleteTexture(list.whiteTranslucent);
+    list.whiteOpaque = list.whiteTranslucent = 0;
+}
+
+bool CommandListReady()
+{
+    return commandList.ready;
 }
 
 void SetWindowTarget()

@@ -49,6 +49,9 @@ static_assert(kMaxRecordedQuads == kMaxStreamQuads, "a replay uploads in one pie
 bool StartCommandList(unsigned int windowFramebuffer, int width, int height);
 // Forgets everything recorded and held, and deletes the white textures.
 void StopCommandList();
+// true from a StartCommandList that succeeded to StopCommandList: the renderer's ready
+// state (RendererReady).
+bool CommandListReady();
 
 // The target and program that the next commands use (the texture and shader modes,
 // gfx.h); a render texture that failed to load takes the drawing and shows nothing.
