@@ -5,7 +5,7 @@ intro_test(graphics_image_test SOURCES graphics_image_test.cpp LIBS raylib Stb::
 
 intro_test(graphics_render_test
   SOURCES graphics_window.cpp graphics_draw_test.cpp graphics_shader_test.cpp
-          graphics_batch_test.cpp graphics_held_pass_test.cpp
+          graphics_command_list_test.cpp graphics_held_pass_test.cpp
   LIBS raylib PkgConfig::EPOXY Stb::Stb)
 # The same tests on each smaller rung of the ladder of contexts, asked for by name on a
 # real context of it (Mesa's overrides: a Raspberry Pi's OpenGL 3.1, then OpenGL 2.1
