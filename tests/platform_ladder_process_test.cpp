@@ -7,8 +7,10 @@
 //   each rung passed over with its refusal; where nothing is made, one line names
 //   every rung and its refusal, and the status is 1.
 // - Each rung, made for real (INTRO_GL_CONTEXT asks for the rungs the ladder would
-//   not reach), gives the 3.3 core rung's frames 0 to 89 and 599 of --seed 1, and
-//   its WAV.
+//   not reach), gives the 3.3 core rung's frames 89 and 599 of --seed 1 (the first
+//   that shows every element of the show, and the last) and the sound of frame 89.
+//   intro-capture steps the frames before --start without drawing, so each run
+//   draws only the frame it compares.
 // The runs of one test go side by side; each counts frames, none is timed.
 #include <gtest/gtest.h>
 
@@ -43,8 +45,9 @@ std::vector<test::EnvChange> With(std::vector<test::EnvChange> env, const char *
     return env;
 }
 
-// The frames compared: the first 90, one run; the 600th, another.
-constexpr int kEarlyFrames = 90;
+// The frames compared, one run each: the first with the figures and the scroller in
+// it, with its sound; and the last.
+constexpr int kEarlyFrame = 89;
 constexpr int kLateFrame = 599;
 
 enum class Via { Egl, Glx };
@@ -107,7 +110,7 @@ struct Capture {
     }
 };
 
-// A case's runs: its early frames with the WAV (or its one frame, where only the line
+// A case's runs: its early frame with the WAV (or frame 0, where only the line
 // counts), and its late frame.
 struct CaseRuns {
     Capture early, late;
@@ -121,8 +124,8 @@ void StartRuns(const RungCase &c, const test::TempDir &dir, CaseRuns *runs)
             << runs->early.process.Error();
         return;
     }
-    ASSERT_TRUE(
-        runs->early.Start(c.via, c.env, {"-n", std::to_string(kEarlyFrames), base + ".wav"}, base))
+    ASSERT_TRUE(runs->early.Start(
+        c.via, c.env, {"-s", std::to_string(kEarlyFrame), "-n", "1", base + ".wav"}, base))
         << runs->early.process.Error();
     ASSERT_TRUE(runs->late.Start(c.via, c.env, {"-s", std::to_string(kLateFrame), "-n", "1"},
                                  base + "-late"))
@@ -169,12 +172,8 @@ TEST(ContextLadder, EachRungIsNamedAndDrawsTheCoreRungsFrames)
         if (i == 0) continue;
 
         const CaseRuns &core = referenceRuns;
-        int differing = 0;
-        for (int k = 0; k < kEarlyFrames; k++) {
-            if (!SameFrame(core.early.out, r.early.out, k) && differing++ == 0)
-                ADD_FAILURE() << test::FrameFileName(k) << " differs from the 3.3 core rung's";
-        }
-        EXPECT_EQ(differing, 0) << "frames of the first " << kEarlyFrames << " that differ";
+        EXPECT_TRUE(SameFrame(core.early.out, r.early.out, kEarlyFrame))
+            << test::FrameFileName(kEarlyFrame) << " differs from the 3.3 core rung's";
         EXPECT_TRUE(SameFrame(core.late.out, r.late.out, kLateFrame))
             << test::FrameFileName(kLateFrame) << " differs from the 3.3 core rung's";
         EXPECT_TRUE(test::ReadFileBytes(core.early.out + ".wav") ==

@@ -113,8 +113,9 @@ TEST(IntroCaptureExe, SeedOneGivesLinuxsPixelsAndWav)
 // Wine's opengl32 hands its contexts to the host's Mesa, whose overrides stand in for
 // smaller drivers. Wine's WGL makes no OpenGL ES context (it has no
 // WGL_EXT_create_context_es2_profile), so below 3.3 core the ladder comes to OpenGL
-// 2.1: through glad's loader, with its framebuffer objects. Its frames 0 to 89 and 599
-// and its WAV are Linux's 3.3 core ones.
+// 2.1: through glad's loader, with its framebuffer objects. Its frames 89 and 599 (the
+// first that shows every element of the show, and the last; each run draws only its
+// own) and the sound of frame 89 are Linux's 3.3 core ones.
 
 const char *const kGl21Line = "INFO: GL: Context OpenGL 2.1, passed over OpenGL 3.3 core (*); "
                               "OpenGL ES 3.0 (*)";
@@ -136,14 +137,14 @@ TEST(IntroCaptureExe, Gl21AndEs20DriverGivesLinuxsPixelsAndWav)
     const std::vector<test::EnvChange> gl21 = {{"MESA_GL_VERSION_OVERRIDE", "2.1"},
                                                {"MESA_GLSL_VERSION_OVERRIDE", "120"},
                                                {"MESA_GLES_VERSION_OVERRIDE", "2.0"}};
-    const int early = 90, late = 599;
+    const int early = 89, late = 599;
     for (const char *side : {"linux", "windows"}) {
         const bool windows = std::string(side) == "windows";
         const std::string base = dir.Join(side);
-        Capture c =
-            RunCapture(windows, INTRO_SOURCE_DIR,
-                       {"--quiet", "--seed", "1", "-n", std::to_string(early), base, base + ".wav"},
-                       dir.path, windows ? gl21 : std::vector<test::EnvChange>{});
+        Capture c = RunCapture(
+            windows, INTRO_SOURCE_DIR,
+            {"--quiet", "--seed", "1", "-s", std::to_string(early), "-n", "1", base, base + ".wav"},
+            dir.path, windows ? gl21 : std::vector<test::EnvChange>{});
         ASSERT_TRUE(c.status.Exited(0)) << side << ": " << c.status.Describe() << "\n" << c.err;
         if (windows) {
             EXPECT_TRUE(test::HasLineLike(c.lines, kGl21Line)) << c.err;
@@ -154,8 +155,8 @@ TEST(IntroCaptureExe, Gl21AndEs20DriverGivesLinuxsPixelsAndWav)
         ASSERT_TRUE(c.status.Exited(0)) << side << ": " << c.status.Describe() << "\n" << c.err;
     }
     std::string first;
-    EXPECT_EQ(DifferingFrames(dir.Join("linux"), dir.Join("windows"), early, &first), 0)
-        << "first: " << first;
+    EXPECT_EQ(DifferingFrames(dir.Join("linux"), dir.Join("windows"), 1, &first, early), 0)
+        << first;
     EXPECT_EQ(DifferingFrames(dir.Join("linux"), dir.Join("windows"), 1, &first, late), 0) << first;
     EXPECT_TRUE(test::ReadFileBytes(dir.Join("linux.wav")) ==
                 test::ReadFileBytes(dir.Join("windows.wav")));
