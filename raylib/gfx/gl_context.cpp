@@ -128,6 +128,10 @@ void UseContext(GlDialect dialect)
     facts.dialect = &DescribeGlDialect(dialect);
     const bool es2 = version.es && version.major < 3;
     facts.repeatAnySize = !es2 || HasExtension(version, "GL_OES_texture_npot");
+    // The same 8-bit texels either way, but llvmpipe stores an unsized GL_RGBA apart
+    // from its window's format and samples and draws into it about a quarter slower.
+    facts.sizedTextureFormats = !es2 || (HasExtension(version, "GL_OES_required_internalformat") &&
+                                         HasExtension(version, "GL_OES_rgb8_rgba8"));
     facts.depthFormat = !es2 || HasExtension(version, "GL_OES_depth24") ? GL_DEPTH_COMPONENT24
                                                                         : GL_DEPTH_COMPONENT16;
     // Mesa's desktop GL only; WebGL is never asked (each query is a round trip there).

@@ -22,7 +22,10 @@ void ForgetContext();
 
 struct ContextFacts {
     const GlDialectInfo *dialect = nullptr; // null while no context is in use
-    bool repeatAnySize = true;    // repeat wrapping for textures of any size (ES 2.0 may not)
+    bool repeatAnySize = true; // repeat wrapping for textures of any size (ES 2.0 may not)
+    // GL_RGBA8 as a texture's internal format; ES 2.0 takes the format itself, GL_RGBA,
+    // unless an extension lets it name the size.
+    bool sizedTextureFormats = true;
     unsigned int depthFormat = 0; // the depth renderbuffers' format
     bool packInvert = false;      // GL_MESA_pack_invert: the driver flips read-backs
 };

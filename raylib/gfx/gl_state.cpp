@@ -208,7 +208,7 @@ unsigned int CreateTextureRGBA8(int width, int height, const void *rgba)
     BindTexture(id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     // ES 2.0 takes the format itself as the internal format: 8-bit RGBA all the same.
-    const GLint internal = context.dialect->sizedTextureFormats ? GL_RGBA8 : GL_RGBA;
+    const GLint internal = context.sizedTextureFormats ? GL_RGBA8 : GL_RGBA;
     glTexImage2D(GL_TEXTURE_2D, 0, internal, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);

@@ -6,12 +6,10 @@
 namespace rl {
 
 const GlDialectInfo kGlLadder[4] = {
-    {GlDialect::Gl33Core, "OpenGL 3.3 core", "gl33", false, 3, 3, GlslTarget::Glsl330, true, true,
-     true},
-    {GlDialect::Es30, "OpenGL ES 3.0", "es30", true, 3, 0, GlslTarget::GlslEs300, true, true, true},
-    {GlDialect::Gl21, "OpenGL 2.1", "gl21", false, 2, 1, GlslTarget::Glsl120, false, true, true},
-    {GlDialect::Es20, "OpenGL ES 2.0", "es20", true, 2, 0, GlslTarget::GlslEs100, false, false,
-     false},
+    {GlDialect::Gl33Core, "OpenGL 3.3 core", "gl33", false, 3, 3, GlslTarget::Glsl330, true, true},
+    {GlDialect::Es30, "OpenGL ES 3.0", "es30", true, 3, 0, GlslTarget::GlslEs300, true, true},
+    {GlDialect::Gl21, "OpenGL 2.1", "gl21", false, 2, 1, GlslTarget::Glsl120, false, true},
+    {GlDialect::Es20, "OpenGL ES 2.0", "es20", true, 2, 0, GlslTarget::GlslEs100, false, false},
 };
 
 const GlDialectInfo &DescribeGlDialect(GlDialect dialect)

@@ -40,8 +40,6 @@ struct GlDialectInfo {
     // Vertex array objects: a core context draws with one bound, ES 3.0 has them, the
     // others draw from the context's own vertex state.
     bool vertexArrays;
-    // GL_RGBA8 as a texture's internal format; ES 2.0 takes the format itself, GL_RGBA.
-    bool sizedTextureFormats;
     // GL_TEXTURE_BASE_LEVEL and GL_TEXTURE_MAX_LEVEL.
     bool textureLevels;
 };
