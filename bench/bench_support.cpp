@@ -307,7 +307,8 @@ DriverTime ReadDriverTime(int category)
 
 void InstallFrameGlHooks()
 {
-    // What the batcher, the render targets and the programs call while frames run.
+    // What the command list's replay, the render targets and the programs call while
+    // frames run.
     HOOK(DRIVER_GL, glBufferData);
     HOOK(DRIVER_GL, glBufferSubData);
     HOOK(DRIVER_GL, glDrawElements);

@@ -294,23 +294,31 @@ int main(int argc, char **argv)
     RunResult capped = Run(frames);
 
     // Then the pixels touched: the fragments each frame's draws produce (an occlusion query,
-    // which counts every fragment while no depth test runs) and the pixels cleared.
+    // which counts every fragment while no depth test runs) and the pixels cleared. OpenGL
+    // ES counts no fragments (its queries only say whether any passed): there the
+    // figure is left out.
     SetTargetFPS(0);
     const int pixelFrames = 120;
-    GLuint query = 0;
-    glGenQueries(1, &query);
+    const bool countsFragments = epoxy_is_desktop_gl();
     double fragments = 0;
     const RenderStats clears0 = GetRenderStats();
-    for (int i = 0; i < pixelFrames; i++) {
-        glBeginQuery(GL_SAMPLES_PASSED, query);
-        const bool open = LoopPass();
-        glEndQuery(GL_SAMPLES_PASSED);
-        GLuint64 passed = 0;
-        glGetQueryObjectui64v(query, GL_QUERY_RESULT, &passed);
-        fragments += double(passed);
-        if (!open) break;
+    if (countsFragments) {
+        GLuint query = 0;
+        glGenQueries(1, &query);
+        for (int i = 0; i < pixelFrames; i++) {
+            glBeginQuery(GL_SAMPLES_PASSED, query);
+            const bool open = LoopPass();
+            glEndQuery(GL_SAMPLES_PASSED);
+            GLuint64 passed = 0;
+            glGetQueryObjectui64v(query, GL_QUERY_RESULT, &passed);
+            fragments += double(passed);
+            if (!open) break;
+        }
+        glDeleteQueries(1, &query);
+    } else {
+        for (int i = 0; i < pixelFrames && LoopPass(); i++) {
+        }
     }
-    glDeleteQueries(1, &query);
     const double cleared = double(GetRenderStats().clearedPixels - clears0.clearedPixels);
     // The floor: each window pixel written once, and each canvas texel that the window
     // shows (the canvas is laid over it at 2x, so a quarter of it) written once.
@@ -321,6 +329,7 @@ int main(int argc, char **argv)
     const double target = 1000.0 / 60.0;
     std::printf("\n== frame_bench: %d frames per run, Mesa llvmpipe, %ld cores online ==\n", frames,
                 sysconf(_SC_NPROCESSORS_ONLN));
+    std::printf("context: %s\n", reinterpret_cast<const char *>(glGetString(GL_VERSION)));
 
     const int pf = plain.frames;
     std::printf("\n-- 1. uncapped --\n");
@@ -413,10 +422,13 @@ int main(int argc, char **argv)
                 double(plain.stats.uniformUpdates + capped.stats.uniformUpdates) / frames13);
 
     const double touched = (fragments + cleared) / pixelFrames;
-    std::printf("pixels touched per frame     %9.0f (%.0f drawn, %.0f cleared; %d frames), "
-                "%.2f x the floor of %.0f\n",
-                touched, fragments / pixelFrames, cleared / pixelFrames, pixelFrames,
-                touched / floorPixels, floorPixels);
+    if (countsFragments)
+        std::printf("pixels touched per frame     %9.0f (%.0f drawn, %.0f cleared; %d frames), "
+                    "%.2f x the floor of %.0f\n",
+                    touched, fragments / pixelFrames, cleared / pixelFrames, pixelFrames,
+                    touched / floorPixels, floorPixels);
+    else
+        std::printf("pixels touched per frame           n/a (OpenGL ES counts no fragments)\n");
 
     std::printf("\n-- targets --\n");
     std::printf("0 heap allocations per frame (ours)           %-6s %llu in %d frames\n",

@@ -111,8 +111,8 @@ void InitWindow(int width, int height, const char *title)
 
     rl::LogRendererInfo();
     if (!rl::StartRenderer(surface.framebuffer, surface.width, surface.height))
-        rl::ExitWithError("GL: The context does not support %s (got %s)", rl::RequiredContext(),
-                          rl::RendererVersion());
+        rl::ExitWithError("GL: The renderer could not start on the %s context (%s)",
+                          rl::ContextName(), rl::RendererVersion());
     rl::StartCapture();
 
     rl::UseFineTimerSlack();

@@ -395,10 +395,8 @@ TEST(HeldPass, ADrawnFromPartIsAllThatIsDrawnUntilTheNextPassCoversIt)
     // Straight from GL, past the layer: the quarter read has the fill, the rest was
     // never drawn and is still the new texture's transparent black.
     unsigned char texel[2][4] = {};
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, target.id);
-    glReadPixels(2, kSize - 3, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, texel[0]); // drawn (2, 2)
-    glReadPixels(kSize - 2, 1, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, texel[1]); // drawn (30, 30)
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    gfx::ReadFramebuffer(target.id, 2, kSize - 3, 1, 1, texel[0]); // drawn (2, 2)
+    gfx::ReadFramebuffer(target.id, kSize - 2, 1, 1, 1, texel[1]); // drawn (30, 30)
     EXPECT_EQ(texel[0][0], 20);
     EXPECT_EQ(texel[0][3], 255);
     EXPECT_EQ(texel[1][3], 0);
@@ -420,10 +418,8 @@ TEST(HeldPass, APassOfSeveralCommandsIsDrawnOnlyWhereItIsRead)
     });
     // Straight from GL, past the layer: the quarter read is drawn, (30, 30) is not.
     unsigned char texel[2][4] = {};
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, target.id);
-    glReadPixels(1, kSize - 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, texel[0]); // drawn (1, 1)
-    glReadPixels(kSize - 2, 1, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, texel[1]); // drawn (30, 30)
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    gfx::ReadFramebuffer(target.id, 1, kSize - 2, 1, 1, texel[0]); // drawn (1, 1)
+    gfx::ReadFramebuffer(target.id, kSize - 2, 1, 1, 1, texel[1]); // drawn (30, 30)
     EXPECT_EQ(texel[0][0], 250);
     EXPECT_EQ(texel[1][3], 0);
     UnloadTexture(picture);

@@ -51,12 +51,18 @@ test::Rgba ReadRenderTextureStored(RenderTexture2D target)
     image.height = target.texture.height;
     image.pixels.resize(size_t(image.width) * image.height * 4);
     rl::FinishRenderTexture(target.id); // what the layer still holds back is drawn first
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, target.id);
-    glReadBuffer(GL_COLOR_ATTACHMENT0);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    ReadFramebuffer(target.id, 0, 0, image.width, image.height, image.pixels.data());
     return image;
+}
+
+void ReadFramebuffer(unsigned int framebuffer, int x, int y, int w, int h, unsigned char *rgba)
+{
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(bound));
 }
 
 test::Rgba ReadRenderTexture(RenderTexture2D target)

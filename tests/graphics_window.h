@@ -24,6 +24,11 @@ test::Rgba ReadRenderTexture(RenderTexture2D target);
 // The same pixels in GL's storage order (row 0 = the texture's first row in memory).
 test::Rgba ReadRenderTextureStored(RenderTexture2D target);
 
+// Reads w × h pixels at (x, y) of a framebuffer (0: the window's back buffer) straight
+// from GL, past the layer, in any dialect (OpenGL ES 2.0 has one framebuffer binding
+// and no read buffer to choose); the layer's binding is put back.
+void ReadFramebuffer(unsigned int framebuffer, int x, int y, int w, int h, unsigned char *rgba);
+
 // A texture made from width × height colours given row by row from the top.
 Texture2D MakeTexture(int width, int height, const std::vector<Color> &pixels);
 

@@ -7,6 +7,18 @@ target_link_libraries(platform_frame_limiter_test PRIVATE raylib unit::frame_pac
 add_test(NAME platform_frame_limiter_test COMMAND platform_frame_limiter_test)
 intro_test_limits(platform_frame_limiter_test 60)
 
+# The ladder of contexts on a pretend platform: the order, the rung kept, the log's
+# words. No window or GL.
+intro_test(platform_ladder_test SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/platform_ladder_test.cpp
+  LIBS unit::gl_dialect TIMEOUT 60)
+
+# The ladder on the real platforms under Mesa's version overrides: each rung's line,
+# frames and WAV against the 3.3 core rung's, on EGL and in a GLFW window; the intro
+# itself on a Raspberry Pi's driver.
+intro_test(platform_ladder_process_test
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/platform_ladder_process_test.cpp TIMEOUT 900)
+add_dependencies(platform_ladder_process_test intro intro-capture)
+
 # The choice of platform: the headless run's fallback from EGL to a hidden window.
 intro_test(platform_choice_test SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/platform_choice_test.cpp
   TIMEOUT 600)

@@ -1,7 +1,8 @@
 // platform_wayland_test.cpp - the intro on a Wayland desktop, where GLFW 3.4 could
 // open its window as a Wayland client: a headless sway as the compositor, alone (the
-// window is a Wayland client) or beside an X server (the window goes to X11); a
-// compositor without a seat (weston's headless backend); and no display of any kind.
+// window is a Wayland client, on the 3.3 core rung or on a Raspberry Pi's driver the
+// ES 3.0 one) or beside an X server (the window goes to X11); a compositor without a
+// seat (weston's headless backend); and no display of any kind.
 // Which window system the window went to is read from the compositor's window list
 // and the X server's, besides the intro's log.
 #include <gtest/gtest.h>
@@ -172,7 +173,11 @@ struct SessionCase {
     const char *name;
     bool xServer; // an X server beside the compositor, named by DISPLAY
     Ending ending;
+    std::vector<test::EnvChange> driver; // Mesa's overrides: a smaller driver
+    const char *contextLine;             // the ladder's INFO line (* for a refusal)
 };
+
+const char *const kCoreLine = "INFO: GL: Context OpenGL 3.3 core";
 
 class WaylandSession : public ::testing::TestWithParam<SessionCase> {};
 
@@ -188,6 +193,7 @@ TEST_P(WaylandSession, RunsOnTheExpectedWindowSystemAndEndsCleanly)
     ASSERT_TRUE(sway.Start(Compositor::Sway)) << sway.Log();
     test::XServer x; // sets this process's DISPLAY, which the intro inherits
     std::vector<test::EnvChange> env = sway.ClientEnv();
+    env.insert(env.end(), c.driver.begin(), c.driver.end());
     if (c.xServer)
         ASSERT_TRUE(x.Start()) << x.Error();
     else
@@ -223,13 +229,22 @@ TEST_P(WaylandSession, RunsOnTheExpectedWindowSystemAndEndsCleanly)
     test::ExpectCleanLog(lines);
     for (const std::string &line : lines) EXPECT_NE(line.rfind("WARNING: ", 0), 0u) << line;
     EXPECT_EQ(WindowSystemLine(lines), c.xServer ? "X11" : "Wayland") << intro.Log();
+    EXPECT_TRUE(test::HasLineLike(lines, c.contextLine)) << intro.Log();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Intro, WaylandSession,
-    ::testing::Values(SessionCase{"WaylandOnlyEscape", false, Ending::Escape},
-                      SessionCase{"WaylandOnlyCloseRequest", false, Ending::CloseRequest},
-                      SessionCase{"BesideAnXServerEscape", true, Ending::Escape}),
+    ::testing::Values(
+        SessionCase{"WaylandOnlyEscape", false, Ending::Escape, {}, kCoreLine},
+        SessionCase{"WaylandOnlyCloseRequest", false, Ending::CloseRequest, {}, kCoreLine},
+        SessionCase{"BesideAnXServerEscape", true, Ending::Escape, {}, kCoreLine},
+        // A Raspberry Pi's driver: the ladder's ES 3.0 rung, through EGL.
+        SessionCase{"WaylandOnARaspberryPisDriver",
+                    false,
+                    Ending::CloseRequest,
+                    {{"MESA_GL_VERSION_OVERRIDE", "3.1"}, {"MESA_GLSL_VERSION_OVERRIDE", "140"}},
+                    "INFO: GL: Context OpenGL ES 3.0, passed over OpenGL 3.3 core "
+                    "(*)"}),
     [](const ::testing::TestParamInfo<SessionCase> &param) { return param.param.name; });
 
 // ---- No window to be had: an ERROR line that says why, and status 1 -------------------

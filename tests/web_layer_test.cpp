@@ -1,4 +1,4 @@
-// web_layer_test.cpp - the browser build's frame gate and GLSL ES conversion.
+// web_layer_test.cpp - the browser build's frame gate.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,9 +8,7 @@
 #include <vector>
 
 #include "frame_pacing/frame_gate.h"
-#include "glsl_es/glsl_es.h"
 #include "raylib_tools.h"
-#include "test_support.h"
 
 namespace {
 
@@ -185,65 +183,6 @@ TEST(FrameGate, NoTargetRunsEveryTick)
     gate.Reset(0.0);
     const std::vector<double> ticks = Ticks(240.0, 1.0);
     EXPECT_EQ(RunTicks(gate, ticks).size(), ticks.size());
-}
-
-// ---- GLSL ES --------------------------------------------------------------------------
-
-TEST(GlslEs, AssetShaderGetsEsVersionAndTheBlendWrapper)
-{
-    const std::vector<uint8_t> bytes = test::ReadFileBytes(test::SourcePath("gfx/colormask.fs"));
-    const std::string source(bytes.begin(), bytes.end());
-    const std::string es = rl::ToGlslEs(source, true);
-    EXPECT_EQ(es.rfind("#version 300 es\nprecision highp float;\n", 0), 0u);
-    EXPECT_EQ(es.find("#version 330"), std::string::npos);
-    EXPECT_NE(es.find("void rlShaderMain()"), std::string::npos);
-    EXPECT_NE(es.find("finalColor = rlPremultiplied(finalColor);"), std::string::npos);
-    // The shader's own code is kept as it is.
-    EXPECT_NE(es.find("bool Matches(vec3 colour, vec3 reference)"), std::string::npos);
-}
-
-struct SourceCase {
-    const char *name;
-    const char *source;
-    bool fragment;
-    const char *expected; // nullptr: returned unchanged
-};
-
-class GlslEsSource : public ::testing::TestWithParam<SourceCase> {};
-
-TEST_P(GlslEsSource, Converts)
-{
-    const SourceCase &c = GetParam();
-    EXPECT_EQ(rl::ToGlslEs(c.source, c.fragment), c.expected ? c.expected : c.source);
-}
-
-#define ES "#version 300 es\nprecision highp float;\nprecision highp int;"
-
-INSTANTIATE_TEST_SUITE_P(
-    Sources, GlslEsSource,
-    ::testing::Values(SourceCase{"VertexOnlyVersion", "#version 330\nvoid main() {}\n", false,
-                                 ES "\nvoid main() {}\n"},
-                      SourceCase{"LeadingBlankLines", "\n\n#version 330 core\nvoid main() {}\n",
-                                 false, "\n\n" ES "\nvoid main() {}\n"},
-                      SourceCase{"OtherVersionUnchanged", "#version 100\nvoid main() {}\n", true,
-                                 nullptr},
-                      SourceCase{"NoVersionUnchanged", "void main() {}\n", true, nullptr},
-                      SourceCase{"FragmentWithoutOutputKeepsMain",
-                                 "#version 330\nvoid main() { gl_FragDepth = 0.0; }\n", true,
-                                 ES "\nvoid main() { gl_FragDepth = 0.0; }\n"},
-                      SourceCase{"FragmentWithoutMain", "#version 330\nout vec4 c;\n", true,
-                                 ES "\nout vec4 c;\n"}),
-    [](const auto &p) { return std::string(p.param.name); });
-
-// Only the function named main is renamed, whatever else carries the word.
-TEST(GlslEs, RenamesOnlyMain)
-{
-    const std::string es = rl::ToGlslEs("#version 330\nout vec4 colour;\nfloat mainly = 1.0;\nvoid "
-                                        " main ()\n{ colour = vec4(mainly); }\n",
-                                        true);
-    EXPECT_NE(es.find("float mainly = 1.0;"), std::string::npos);
-    EXPECT_NE(es.find("void  rlShaderMain ()"), std::string::npos);
-    EXPECT_NE(es.find("colour = rlPremultiplied(colour);"), std::string::npos);
 }
 
 } // namespace

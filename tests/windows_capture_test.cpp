@@ -1,8 +1,10 @@
 // windows_capture_test.cpp - intro-capture.exe, the Windows build's capture tool, under
 // Wine beside the Linux build's intro-capture: the same decoded pixels and the same
-// WAV bytes for the show, and for the bad assets whose handling differs on Windows
-// (files that cannot be opened, a damaged OGG, a shader that fails to compile) the
-// same WARNING lines and the same frames: the show goes on as on Linux.
+// WAV bytes for the show, on the 3.3 core rung and on the 2.1 rung of the ladder of
+// contexts (smaller drivers through Mesa's overrides), and for the bad assets whose
+// handling differs on Windows (files that cannot be opened, a damaged OGG, a shader
+// that fails to compile) the same WARNING lines and the same frames: the show goes on
+// as on Linux.
 //
 // Linux captures with DISPLAY removed (EGL); Windows in a hidden window on the test's
 // display. Both run on the virtual clock, frame by frame through the read-back seam.
@@ -30,15 +32,16 @@ struct Capture {
     std::string err;
 };
 
-// intro-capture (Linux) or intro-capture.exe (Windows) with args, assets from assetsDir.
+// intro-capture (Linux) or intro-capture.exe (Windows) with args, assets from assetsDir;
+// env changes Windows' environment.
 Capture RunCapture(bool windows, const std::string &assetsDir, const std::vector<std::string> &args,
-                   const std::string &workingDir)
+                   const std::string &workingDir, const std::vector<test::EnvChange> &env = {})
 {
     std::vector<std::string> all = {"-C", assetsDir};
     all.insert(all.end(), args.begin(), args.end());
     test::ProcessOptions options;
     if (windows) {
-        options = win::WineCommand("intro-capture.exe", all, workingDir, {});
+        options = win::WineCommand("intro-capture.exe", all, workingDir, env);
     } else {
         options.argv = {test::BinaryPath("intro-capture")};
         options.argv.insert(options.argv.end(), all.begin(), all.end());
@@ -57,11 +60,13 @@ Capture RunCapture(bool windows, const std::string &assetsDir, const std::vector
     return capture;
 }
 
-// Compares the decoded frames of two PNG folders; returns how many differ.
-int DifferingFrames(const std::string &a, const std::string &b, int frames, std::string *first)
+// Compares the decoded frames [from, from + frames) of two PNG folders; returns how
+// many differ.
+int DifferingFrames(const std::string &a, const std::string &b, int frames, std::string *first,
+                    int from = 0)
 {
     int differing = 0;
-    for (int k = 0; k < frames; k++) {
+    for (int k = from; k < from + frames; k++) {
         test::Rgba x, y;
         const bool read = test::ReadPng(a + "/" + test::FrameFileName(k), &x) &&
                           test::ReadPng(b + "/" + test::FrameFileName(k), &y);
@@ -102,6 +107,59 @@ TEST(IntroCaptureExe, SeedOneGivesLinuxsPixelsAndWav)
     EXPECT_EQ(wav.size(), 44u + size_t(frames) * 735 * 4);
     EXPECT_TRUE(wav == test::ReadFileBytes(dir.Join("windows.wav")))
         << "the WAV files differ: the decoders disagree";
+}
+
+// ---- The ladder of contexts -----------------------------------------------------------
+// Wine's opengl32 hands its contexts to the host's Mesa, whose overrides stand in for
+// smaller drivers. Wine's WGL makes no OpenGL ES context (it has no
+// WGL_EXT_create_context_es2_profile), so below 3.3 core the ladder comes to OpenGL
+// 2.1: through glad's loader, with its framebuffer objects. Its frames 89 and 599 (the
+// first that shows every element of the show, and the last; each run draws only its
+// own) and the sound of frame 89 are Linux's 3.3 core ones.
+
+const char *const kGl21Line = "INFO: GL: Context OpenGL 2.1, passed over OpenGL 3.3 core (*); "
+                              "OpenGL ES 3.0 (*)";
+
+TEST(IntroCaptureExe, ARaspberryPisDriverTakesTheGl21Rung)
+{
+    ASSERT_EQ(win::NotReady(), "");
+    test::TempDir dir;
+    Capture c = RunCapture(true, INTRO_SOURCE_DIR, {"--quiet", "-n", "1", dir.Join("frames")},
+                           dir.path, {{"MESA_GL_VERSION_OVERRIDE", "3.1"}});
+    ASSERT_TRUE(c.status.Exited(0)) << c.status.Describe() << "\n" << c.err;
+    EXPECT_TRUE(test::HasLineLike(c.lines, kGl21Line)) << c.err;
+}
+
+TEST(IntroCaptureExe, Gl21AndEs20DriverGivesLinuxsPixelsAndWav)
+{
+    ASSERT_EQ(win::NotReady(), "");
+    test::TempDir dir;
+    const std::vector<test::EnvChange> gl21 = {{"MESA_GL_VERSION_OVERRIDE", "2.1"},
+                                               {"MESA_GLSL_VERSION_OVERRIDE", "120"},
+                                               {"MESA_GLES_VERSION_OVERRIDE", "2.0"}};
+    const int early = 89, late = 599;
+    for (const char *side : {"linux", "windows"}) {
+        const bool windows = std::string(side) == "windows";
+        const std::string base = dir.Join(side);
+        Capture c = RunCapture(
+            windows, INTRO_SOURCE_DIR,
+            {"--quiet", "--seed", "1", "-s", std::to_string(early), "-n", "1", base, base + ".wav"},
+            dir.path, windows ? gl21 : std::vector<test::EnvChange>{});
+        ASSERT_TRUE(c.status.Exited(0)) << side << ": " << c.status.Describe() << "\n" << c.err;
+        if (windows) {
+            EXPECT_TRUE(test::HasLineLike(c.lines, kGl21Line)) << c.err;
+        }
+        c = RunCapture(windows, INTRO_SOURCE_DIR,
+                       {"--quiet", "--seed", "1", "-s", std::to_string(late), "-n", "1", base},
+                       dir.path, windows ? gl21 : std::vector<test::EnvChange>{});
+        ASSERT_TRUE(c.status.Exited(0)) << side << ": " << c.status.Describe() << "\n" << c.err;
+    }
+    std::string first;
+    EXPECT_EQ(DifferingFrames(dir.Join("linux"), dir.Join("windows"), 1, &first, early), 0)
+        << first;
+    EXPECT_EQ(DifferingFrames(dir.Join("linux"), dir.Join("windows"), 1, &first, late), 0) << first;
+    EXPECT_TRUE(test::ReadFileBytes(dir.Join("linux.wav")) ==
+                test::ReadFileBytes(dir.Join("windows.wav")));
 }
 
 // ---- Bad assets ------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 // windows_failures_test.cpp - intro.exe under Wine when it cannot start: no sound
-// device, or a driver without OpenGL 3.3. Its ERROR line reaches whoever reads its
+// device, or a driver with no context the layer can use (OpenGL 2.0 and no OpenGL ES;
+// Wine's WGL makes no ES contexts at all). Its ERROR line reaches whoever reads its
 // output: a file, a pipe, or, when there is neither (a double-click), a message box
 // titled as its window, which waits to be dismissed. The status is 1 either way. Wine
 // draws the box; its trace of the box (WINEDEBUG=trace+msgbox) gives the text.
@@ -21,25 +22,33 @@ const double kBoxSeconds = 180; // a Wine start takes seconds on a busy machine
 
 enum class Output { File, Pipe, None };
 
+// What of a message box's text Wine's trace is sure to show whole.
+constexpr size_t kTracedChars = 250;
+
 struct FailureCase {
     const char *name;
-    bool noSoundDevice; // else the driver offers OpenGL 3.0 at most
+    bool noSoundDevice; // else the driver offers OpenGL 2.0 at most
     Output output;
     const char *line;
 };
 
 const char *const kNoDevice =
     "ERROR: AUDIO: Failed to initialize the audio device: no playback device could be opened";
-const char *const kNoGl33 =
-    "ERROR: GLFW: Failed to create the window with an OpenGL 3.3 core context: "
-    "WGL: Failed to create OpenGL context";
+const char *const kNoContext =
+    "ERROR: GL: No OpenGL context could be made: "
+    "OpenGL 3.3 core (WGL: Failed to create OpenGL context); "
+    "OpenGL ES 3.0 (WGL: OpenGL ES requested but WGL_ARB_create_context_es2_profile is "
+    "unavailable); "
+    "OpenGL 2.1 (WGL: Failed to create OpenGL context); "
+    "OpenGL ES 2.0 (WGL: OpenGL ES requested but WGL_ARB_create_context_es2_profile is "
+    "unavailable)";
 
 const FailureCase kCases[] = {
     {"NoSoundDeviceToAFile", true, Output::File, kNoDevice},
     {"NoSoundDeviceToAPipe", true, Output::Pipe, kNoDevice},
     {"NoSoundDeviceAndNoConsole", true, Output::None, kNoDevice},
-    {"NoOpenGl33ToAFile", false, Output::File, kNoGl33},
-    {"NoOpenGl33AndNoConsole", false, Output::None, kNoGl33},
+    {"NoUsableContextToAFile", false, Output::File, kNoContext},
+    {"NoUsableContextAndNoConsole", false, Output::None, kNoContext},
 };
 
 class Failures : public ::testing::TestWithParam<FailureCase> {};
@@ -54,7 +63,8 @@ TEST_P(Failures, EndWithStatus1AndTheErrorLineWhereSomeoneSeesIt)
         env.push_back({"ALSA_CONFIG_PATH", win::AlsaNoDevice(dir.path)});
     } else {
         env.push_back({"ALSA_CONFIG_PATH", win::AlsaNullDevice(dir.path)});
-        env.push_back({"MESA_GL_VERSION_OVERRIDE", "3.0"});
+        env.push_back({"MESA_GL_VERSION_OVERRIDE", "2.0"});
+        env.push_back({"MESA_GLSL_VERSION_OVERRIDE", "110"});
     }
     test::ProcessOptions options = win::WineCommand("intro.exe", {}, dir.path, env);
     if (c.output == Output::Pipe) {
@@ -78,7 +88,11 @@ TEST_P(Failures, EndWithStatus1AndTheErrorLineWhereSomeoneSeesIt)
             },
             kBoxSeconds);
         ASSERT_NE(box, 0u) << "no message box titled \"" << kTitle << "\"\n" << p.Stderr();
-        const std::string traced = std::string("trace:msgbox:MSGBOX_OnInit L\"") + c.line + "\"";
+        // Wine's trace cuts a long text short (after about 290 characters, with "...").
+        const std::string line = c.line;
+        const std::string traced =
+            std::string("trace:msgbox:MSGBOX_OnInit L\"") +
+            (line.size() > kTracedChars ? line.substr(0, kTracedChars) : line + "\"");
         EXPECT_NE(p.Stderr().find(traced), std::string::npos) << p.Stderr();
         EXPECT_TRUE(p.Running()) << "the box must wait to be dismissed";
         ASSERT_TRUE(test::SendKeys(box, "Return"));

@@ -4,6 +4,8 @@
 #ifndef RAYLIB_GFX_COMMAND_H
 #define RAYLIB_GFX_COMMAND_H
 
+#include <climits>
+
 #include "raylib.h"
 
 namespace rl {
@@ -14,6 +16,8 @@ struct TexelRect {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     bool Empty() const { return x0 >= x1 || y0 >= y1; }
 };
+// What a quad reads of a texture when nothing narrower is known: every texel.
+constexpr TexelRect kAllTexels{0, 0, INT_MAX, INT_MAX};
 
 // Where drawing goes: the window, or a render texture (its framebuffer and colour
 // texture).

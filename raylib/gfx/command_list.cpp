@@ -157,13 +157,14 @@ void StopCommandList()
     list.commandCount = 0;
     list.quadCount = 0;
     ResetHeldPass();
-    for (unsigned int *white : {&list.whiteOpaque, &list.whiteTranslucent}) {
-        if (*white) {
-            glDeleteTextures(1, white);
-            gl::ForgetTexture(*white);
-        }
-        *white = 0;
-    }
+    gl::DeleteTexture(list.whiteOpaque);
+    gl::DeleteTexture(list.whiteTranslucent);
+    list.whiteOpaque = list.whiteTranslucent = 0;
+}
+
+bool CommandListReady()
+{
+    return commandList.ready;
 }
 
 void SetWindowTarget()
@@ -208,7 +209,8 @@ bool CurrentProgramSamplesAtTexCoord()
     return commandList.samplesAtTexCoord;
 }
 
-Vertex *RecordQuad(unsigned int texture, unsigned char alpha, bool coversTarget)
+Vertex *RecordQuad(unsigned int texture, unsigned char alpha, bool coversTarget,
+                   const TexelRect &reads)
 {
     CommandList &list = commandList;
     if (!list.ready || list.target.width == 0) return nullptr; // width 0: drawing goes nowhere
@@ -222,6 +224,7 @@ Vertex *RecordQuad(unsigned int texture, unsigned char alpha, bool coversTarget)
         command = StartCommand(CommandKind::Draw, texture, opaqueState && opaque, coversTarget);
     }
     command->quadCount++;
+    command->sampled = Union(command->sampled, reads);
     return &list.vertices[4 * list.quadCount++];
 }
 
@@ -247,12 +250,6 @@ Vertex *RecordShape(unsigned char alpha, bool coversTarget)
         }
     }
     return RecordQuad(texture, alpha, coversTarget);
-}
-
-void NoteSampledTexels(const TexelRect &texels)
-{
-    Command &last = commandList.commands[commandList.commandCount - 1];
-    last.sampled = Union(last.sampled, texels);
 }
 
 void RecordClear(Color color)

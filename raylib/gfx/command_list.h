@@ -49,6 +49,9 @@ static_assert(kMaxRecordedQuads == kMaxStreamQuads, "a replay uploads in one pie
 bool StartCommandList(unsigned int windowFramebuffer, int width, int height);
 // Forgets everything recorded and held, and deletes the white textures.
 void StopCommandList();
+// true from a StartCommandList that succeeded to StopCommandList: the renderer's ready
+// state (RendererReady).
+bool CommandListReady();
 
 // The target and program that the next commands use (the texture and shader modes,
 // gfx.h); a render texture that failed to load takes the drawing and shows nothing.
@@ -67,13 +70,14 @@ bool CurrentProgramSamplesAtTexCoord();
 
 // Room for one quad's four vertices, drawn with texture and a tint of the given
 // alpha; null while drawing goes nowhere. coversTarget: the quad is axis-aligned
-// over the whole target. Replays first when the list is full.
-Vertex *RecordQuad(unsigned int texture, unsigned char alpha, bool coversTarget);
+// over the whole target. reads: the texels of a render texture that the quad can
+// read, where the caller knows them (empty: none); a quad whose reach is not given
+// reads every texel. Replays first when the list is full.
+Vertex *RecordQuad(unsigned int texture, unsigned char alpha, bool coversTarget,
+                   const TexelRect &reads = kAllTexels);
 // The same for a shape (a quad of plain colour), drawn with one of the two white
 // textures (see command_list.cpp).
 Vertex *RecordShape(unsigned char alpha, bool coversTarget);
-// Widens what the last recorded quad's command reads of its render texture.
-void NoteSampledTexels(const TexelRect &texels);
 void RecordClear(Color color);
 
 // Draws what is recorded, by the rules above.

@@ -41,15 +41,15 @@ bool CoversTarget(const float x[4], const float y[4])
            bottom >= float(CurrentTarget().height);
 }
 
-// Notes which texels of a render texture (tw × th) a quad can read: corners
-// x, y on the target with texture coordinates u (left, right) and v (top, bottom).
-// With a program that reads its texture only at the interpolated coordinate and an
+// Which texels of a render texture (tw × th) a quad can read: corners x, y on the
+// target with texture coordinates u (left, right) and v (top, bottom). With a
+// program that reads its texture only at the interpolated coordinate and an
 // axis-aligned quad, that is the part under the visible pixel centres, one texel
-// wider on every side; otherwise the whole texture. Nearest sampling with repeat
-// wraps a coordinate that lands on the texture's edge, so there the whole span is
-// taken.
-void NoteReadTexels(const float x[4], const float y[4], float u0, float u1, float v0, float v1,
-                    int tw, int th)
+// wider on every side (none when no pixel centre is covered); otherwise the whole
+// texture. Nearest sampling with repeat wraps a coordinate that lands on the
+// texture's edge, so there the whole span is taken.
+TexelRect ReadTexels(const float x[4], const float y[4], float u0, float u1, float v0, float v1,
+                     int tw, int th)
 {
     TexelRect reach{0, 0, tw, th};
     const bool aligned = x[0] == x[1] && x[2] == x[3] && y[0] == y[3] && y[1] == y[2];
@@ -74,9 +74,9 @@ void NoteReadTexels(const float x[4], const float y[4], float u0, float u1, floa
         const DrawTarget &target = CurrentTarget();
         if (!span(x[0], x[2], float(target.width), u0, u1, tw, &reach.x0, &reach.x1) ||
             !span(y[0], y[1], float(target.height), v0, v1, th, &reach.y0, &reach.y1))
-            return; // no pixel centre: nothing read
+            return TexelRect{}; // no pixel centre: nothing read
     }
-    NoteSampledTexels(reach);
+    return reach;
 }
 
 // Corners in the order top-left, bottom-left, bottom-right, top-right.
@@ -146,10 +146,15 @@ void DrawTexturePro(Texture2D texture, Rectangle source, Rectangle dest, Vector2
         }
     }
     if (rl::OutsideTarget(x, y)) return;
-    rl::Vertex *v = rl::RecordQuad(texture.id, tint.a, rl::CoversTarget(x, y));
+    // What a quad reads of a render texture is narrowed where it can be: the held pass
+    // draws that much of the texture first (held_pass.h).
+    const bool heldTexture =
+        rl::gl::IsRenderTexture(texture.id) && texture.id != rl::CurrentTarget().colorTexture;
+    const rl::TexelRect reads =
+        heldTexture ? rl::ReadTexels(x, y, u0, u1, v0, v1, texture.width, texture.height)
+                    : rl::kAllTexels;
+    rl::Vertex *v = rl::RecordQuad(texture.id, tint.a, rl::CoversTarget(x, y), reads);
     if (!v) return;
-    if (rl::gl::IsRenderTexture(texture.id) && texture.id != rl::CurrentTarget().colorTexture)
-        rl::NoteReadTexels(x, y, u0, u1, v0, v1, texture.width, texture.height);
     rl::PutVertex(&v[0], x[0], y[0], u0, v0, tint);
     rl::PutVertex(&v[1], x[1], y[1], u0, v1, tint);
     rl::PutVertex(&v[2], x[2], y[2], u1, v1, tint);

@@ -7,9 +7,10 @@
 
 namespace rl {
 
-// Called once the GL context is current. windowFramebuffer is where the window's
-// frames go: 0 for a real window, an off-screen framebuffer for a headless context.
-// false when the context cannot serve (the caller ends the process).
+// Called once the platform has made and kept a context (gl_context.h), current.
+// windowFramebuffer is where the window's frames go: 0 for a real window, an
+// off-screen framebuffer for a headless context. false when the renderer cannot
+// start on it (the caller ends the process).
 bool StartRenderer(unsigned int windowFramebuffer, int width, int height);
 void StopRenderer();
 // RendererReady and FinishRenderTexture, and the image limits, are the tools
@@ -18,8 +19,8 @@ void StopRenderer();
 // The "GL: OpenGL device information" lines.
 void LogRendererInfo();
 const char *RendererVersion();
-// What the renderer needs of the context: "OpenGL 3.3 core", or OpenGL ES 3.0 in a browser.
-const char *RequiredContext();
+// The dialect of the context in use ("OpenGL ES 3.0"), for the log.
+const char *ContextName();
 
 // The window's frames are width × height pixels; 0 × 0 while the renderer is stopped.
 int FrameWidth();

@@ -1,5 +1,6 @@
-// gl.h - the OpenGL entry points the renderer uses: OpenGL 3.3 core through libepoxy
-// on the desktop (through glad on Windows); OpenGL ES 3.0 (WebGL 2) in the browser.
+// gl.h - the header that declares the OpenGL entry points the renderer calls: libepoxy
+// on the desktop, glad's loader on Windows (gl_windows.h), WebGL 2's in the browser.
+// Which of them a context has is its dialect's matter (gl_context.h), asked at run time.
 #ifndef RAYLIB_GFX_GL_H
 #define RAYLIB_GFX_GL_H
 
@@ -9,23 +10,6 @@
 #include "gfx/gl_windows.h"
 #else
 #include <epoxy/gl.h>
-
-namespace rl {
-// What the renderer asks of the context: its kind, its version as major * 10 + minor,
-// and its extensions.
-inline bool ContextIsDesktopGl()
-{
-    return epoxy_is_desktop_gl();
-}
-inline int ContextGlVersion()
-{
-    return epoxy_gl_version();
-}
-inline bool ContextHasExtension(const char *name)
-{
-    return epoxy_has_gl_extension(name);
-}
-} // namespace rl
 #endif
 
 #endif

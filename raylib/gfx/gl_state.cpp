@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "gfx/gl.h"
+#include "gfx/gl_context.h"
 
 namespace rl::gl {
 namespace {
@@ -55,6 +56,25 @@ bool AllOpaque(const unsigned char *rgba, size_t pixels)
     unsigned char all = 255;
     for (size_t i = 0; i < pixels; i++) all &= rgba[4 * i + 3];
     return all == 255;
+}
+
+bool PowerOfTwo(int n)
+{
+    return n > 0 && (n & (n - 1)) == 0;
+}
+
+// GL unbinds a deleted texture or framebuffer by itself, so the record must not claim
+// it is still bound.
+void ForgetTexture(unsigned int id)
+{
+    if (glState.boundTexture == id) glState.boundTexture = kUnknown;
+    glState.textures.erase(id);
+    if (id == glState.lastId) glState.lastFacts = TextureFacts{};
+}
+
+void ForgetFramebuffer(unsigned int fbo)
+{
+    if (glState.boundFramebuffer == fbo) glState.boundFramebuffer = kUnknown;
 }
 
 } // namespace
@@ -158,13 +178,6 @@ void Clear(Color color)
     }
 }
 
-void ForgetTexture(unsigned int id)
-{
-    if (glState.boundTexture == id) glState.boundTexture = kUnknown;
-    glState.textures.erase(id);
-    if (id == glState.lastId) glState.lastFacts = TextureFacts{};
-}
-
 bool IsOpaqueTexture(unsigned int id)
 {
     return FactsOf(id).opaque;
@@ -173,11 +186,6 @@ bool IsOpaqueTexture(unsigned int id)
 bool IsRenderTexture(unsigned int id)
 {
     return FactsOf(id).renderTexture;
-}
-
-void ForgetFramebuffer(unsigned int fbo)
-{
-    if (glState.boundFramebuffer == fbo) glState.boundFramebuffer = kUnknown;
 }
 
 void ReleaseProgram(unsigned int id, unsigned int fallback)
@@ -191,19 +199,25 @@ unsigned int CreateTextureRGBA8(int width, int height, const void *rgba)
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
     if (width <= 0 || height <= 0 || width > maxSize || height > maxSize) return 0;
 
+    const ContextFacts &context = Context();
+    const bool repeat = context.repeatAnySize || (PowerOfTwo(width) && PowerOfTwo(height));
     while (glGetError() != GL_NO_ERROR) {
     }
     unsigned int id = 0;
     glGenTextures(1, &id);
     BindTexture(id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    // ES 2.0 takes the format itself as the internal format: 8-bit RGBA all the same.
+    const GLint internal = context.sizedTextureFormats ? GL_RGBA8 : GL_RGBA;
+    glTexImage2D(GL_TEXTURE_2D, 0, internal, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+    if (context.dialect->textureLevels) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    }
     if (glGetError() != GL_NO_ERROR) {
         glDeleteTextures(1, &id);
         ForgetTexture(id);
@@ -215,6 +229,54 @@ unsigned int CreateTextureRGBA8(int width, int height, const void *rgba)
     facts.renderTexture = rgba == nullptr;
     SetFacts(id, facts);
     return id;
+}
+
+void DeleteTexture(unsigned int id)
+{
+    if (id == 0) return;
+    glDeleteTextures(1, &id);
+    ForgetTexture(id);
+}
+
+bool CreateRenderTarget(int width, int height, RenderTarget *target, unsigned int *status)
+{
+    *target = RenderTarget{};
+    *status = 0;
+    int maxSize = 0;
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxSize);
+    if (width > maxSize || height > maxSize) return false;
+    RenderTarget made;
+    made.color = CreateTextureRGBA8(width, height, nullptr);
+    if (!made.color) return false;
+
+    glGenRenderbuffers(1, &made.depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, made.depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, Context().depthFormat, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+
+    glGenFramebuffers(1, &made.framebuffer);
+    BindFramebuffer(made.framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, made.color, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, made.depth);
+    *status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    if (*status != GL_FRAMEBUFFER_COMPLETE) {
+        DeleteRenderTarget(made);
+        return false;
+    }
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    *target = made;
+    return true;
+}
+
+void DeleteRenderTarget(const RenderTarget &target)
+{
+    DeleteTexture(target.color);
+    if (target.depth) glDeleteRenderbuffers(1, &target.depth);
+    if (target.framebuffer) {
+        glDeleteFramebuffers(1, &target.framebuffer);
+        ForgetFramebuffer(target.framebuffer);
+    }
 }
 
 RenderStats &Stats()

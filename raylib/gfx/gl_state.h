@@ -1,7 +1,8 @@
 // gl_state.h - the bottom of the renderer: what is bound in GL, the render counters,
-// and the creation of texture objects. Every bind in the layer goes through here, so
-// the record of what is bound stays true and RenderStats counts each real change.
-// It calls nothing else of the layer.
+// and the textures and render textures, made and deleted here alone. Every bind in
+// the layer goes through here, so the record of what is bound stays true and
+// RenderStats counts each real change. It asks the context's facts (gl_context.h) and
+// calls nothing else of the layer.
 #ifndef RAYLIB_GFX_GL_STATE_H
 #define RAYLIB_GFX_GL_STATE_H
 
@@ -31,23 +32,34 @@ void Clear(Color color);
 // The framebuffer bound now; ~0u when not known.
 unsigned int BoundFramebuffer();
 
-// Called after deleting an object: GL unbinds a deleted texture or framebuffer by
-// itself, so the record must not claim it is still bound.
-void ForgetTexture(unsigned int id);
-void ForgetFramebuffer(unsigned int fbo);
 // Before deleting a program: GL keeps a program in use alive, so the fallback is
 // bound in its place.
 void ReleaseProgram(unsigned int id, unsigned int fallback);
 
-// A 2D GL_RGBA8 texture, nearest filtering, repeat wrap, one level; rgba may be null
-// (contents undefined). 0 on failure.
+// A 2D texture of 8-bit RGBA, nearest filtering, one level, wrapping by repeat (or,
+// where the context repeats only textures whose sides are powers of two and this one's
+// are not, clamped to the edge); rgba may be null (contents undefined). 0 on failure.
 unsigned int CreateTextureRGBA8(int width, int height, const void *rgba);
+// Deletes a texture that CreateTextureRGBA8 made; the record forgets it and its facts.
+void DeleteTexture(unsigned int id);
 // true for a texture CreateTextureRGBA8 made from pixels that all have alpha 255, until
-// ForgetTexture. Textures made without pixels (render textures) are not opaque.
+// it is deleted. Textures made without pixels (render textures) are not opaque.
 bool IsOpaqueTexture(unsigned int id);
 // true for a texture CreateTextureRGBA8 made without pixels (a render texture's),
-// until ForgetTexture.
+// until it is deleted.
 bool IsRenderTexture(unsigned int id);
+
+// A render texture's objects: a framebuffer with a colour texture (CreateTextureRGBA8
+// without pixels) and a depth renderbuffer.
+struct RenderTarget {
+    unsigned int framebuffer = 0, color = 0, depth = 0;
+};
+// Makes one, cleared to transparent black and bound. false, with nothing left and
+// *status the framebuffer's status (0 when the colour texture failed), when it
+// cannot be made.
+bool CreateRenderTarget(int width, int height, RenderTarget *target, unsigned int *status);
+// Deletes one; the record forgets its texture and framebuffer.
+void DeleteRenderTarget(const RenderTarget &target);
 
 RenderStats &Stats();
 

@@ -10,43 +10,12 @@
 #include <cstring>
 
 #include "gfx/gl.h"
+#include "gfx/gl_context.h"
 #include "gfx/gl_state.h"
-#if defined(__EMSCRIPTEN__)
+#include "gfx/shading.h"
 #include "glsl_es/glsl_es.h"
-#endif
 
 namespace rl {
-
-#if !defined(__EMSCRIPTEN__)
-// The browser's own pair, which imitates llvmpipe, is in web_shading.cpp.
-const char *const kDefaultVertexSource = R"(#version 330
-in vec3 vertexPosition;
-in vec2 vertexTexCoord;
-in vec4 vertexColor;
-out vec2 fragTexCoord;
-out vec4 fragColor;
-uniform mat4 mvp;
-void main()
-{
-    fragTexCoord = vertexTexCoord;
-    fragColor = vertexColor;
-    gl_Position = mvp * vec4(vertexPosition, 1.0);
-}
-)";
-
-const char *const kDefaultFragmentSource = R"(#version 330
-in vec2 fragTexCoord;
-in vec4 fragColor;
-uniform sampler2D texture0;
-uniform vec4 colDiffuse;
-out vec4 finalColor;
-void main()
-{
-    vec4 texelColor = texture(texture0, fragTexCoord);
-    finalColor = texelColor * colDiffuse * fragColor;
-}
-)";
-#endif
 
 namespace {
 
@@ -97,15 +66,17 @@ std::string InfoLog(unsigned int object, GetParameter getParameter, GetLog getLo
     return OneLine(text);
 }
 
+// Compiles a GLSL 3.30 source, shaded for the build's pixels (shading.h) and put in
+// the context's language.
 unsigned int CompileStage(GLenum stage, const char *source, std::string *log)
 {
-#if defined(__EMSCRIPTEN__)
-    // WebGL 2 takes GLSL ES 3.00 only.
-    const std::string converted = ToGlslEs(source, stage == GL_FRAGMENT_SHADER);
-    source = converted.c_str();
-#endif
+    const bool fragment = stage == GL_FRAGMENT_SHADER;
+    const std::string text = ConvertGlsl330(
+        fragment ? ShadeFragmentSource(source) : std::string(source), gl::Context().dialect->glsl,
+        fragment ? ShaderStage::Fragment : ShaderStage::Vertex);
+    const char *converted = text.c_str();
     unsigned int shader = glCreateShader(stage);
-    glShaderSource(shader, 1, &source, nullptr);
+    glShaderSource(shader, 1, &converted, nullptr);
     glCompileShader(shader);
     int ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -115,7 +86,9 @@ unsigned int CompileStage(GLenum stage, const char *source, std::string *log)
     return 0;
 }
 
-// Links the two stages with the fixed attribute slots; 0 on failure (log filled).
+// Links the two stages with the fixed attribute slots; 0 on failure (log filled). A
+// fragment shader's one output goes to the one colour buffer in every dialect: GLSL
+// ES gives a lone output location 0, and so does desktop GL's linker.
 unsigned int LinkProgram(unsigned int vs, unsigned int fs, std::string *log)
 {
     unsigned int program = glCreateProgram();
@@ -124,10 +97,6 @@ unsigned int LinkProgram(unsigned int vs, unsigned int fs, std::string *log)
     glBindAttribLocation(program, kAttribPosition, "vertexPosition");
     glBindAttribLocation(program, kAttribTexCoord, "vertexTexCoord");
     glBindAttribLocation(program, kAttribColor, "vertexColor");
-#if !defined(__EMSCRIPTEN__)
-    // GLSL ES has no such call: a program's only output is at location 0 there.
-    glBindFragDataLocation(program, 0, "finalColor");
-#endif
     glLinkProgram(program);
     glDetachShader(program, vs);
     glDetachShader(program, fs);

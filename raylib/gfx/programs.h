@@ -19,10 +19,6 @@ enum AttribSlot { kAttribPosition = 0, kAttribTexCoord = 1, kAttribColor = 2 };
 enum class BuildStage { None, Vertex, Fragment, Link };
 const char *BuildStageText(BuildStage stage);
 
-// The default shader's sources (the browser's are web_shading.cpp's).
-extern const char *const kDefaultVertexSource;
-extern const char *const kDefaultFragmentSource;
-
 // Builds the default program; false (with a WARNING) if it fails.
 bool StartPrograms();
 // Deletes every program still recorded.

@@ -7,12 +7,11 @@
 #include "gfx/command_list.h"
 #include "gfx/gfx.h"
 #include "gfx/gl.h"
+#include "gfx/gl_context.h"
 #include "gfx/gl_state.h"
 #include "gfx/programs.h"
+#include "gfx/shading.h"
 #include "gfx/vertex_stream.h"
-#if defined(__EMSCRIPTEN__)
-#include "gfx/web_shading.h"
-#endif
 
 #ifndef GL_PACK_INVERT_MESA
 #define GL_PACK_INVERT_MESA 0x8758 // GL_MESA_pack_invert, where the headers lack it
@@ -21,11 +20,10 @@
 namespace rl {
 namespace {
 
+// Ready is the command list's: it starts last and stops first.
 struct Renderer {
-    bool ready = false;
     bool drawingSkipped = false;        // SetDrawingSkipped
     unsigned char *rowBuffer = nullptr; // one row, for flipping the read-back frame
-    bool packInvert = false;            // GL_MESA_pack_invert: the driver flips read-backs
 } renderer;
 
 // The fixed draw state, set once for the life of the context.
@@ -36,46 +34,13 @@ void SetFixedState()
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE); // mirrored and rotated quads turn their winding
-#if defined(__EMSCRIPTEN__)
-    UseLlvmpipeBlending();
-#else
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA); // alpha blends like the colours
-#endif
+    UseBlendFunction();
 }
 
 const char *GlString(GLenum name)
 {
     const char *text = reinterpret_cast<const char *>(glGetString(name));
     return text ? text : "?";
-}
-
-bool CheckContext()
-{
-#if defined(__EMSCRIPTEN__)
-    // The browser gives WebGL 2 or nothing; its version says "OpenGL ES 3.0 (WebGL 2.0 ...)".
-    const char *version = reinterpret_cast<const char *>(glGetString(GL_VERSION));
-    if (!version || std::strncmp(version, "OpenGL ES 3.", 12) != 0) {
-        TraceLog(LOG_WARNING, "GL: OpenGL ES 3.0 (WebGL 2) required, the context offers %s",
-                 version ? version : "nothing");
-        return false;
-    }
-    return true;
-#else
-    if (!ContextIsDesktopGl()) {
-        TraceLog(LOG_WARNING, "GL: The context is not desktop OpenGL");
-        return false;
-    }
-    const int version = ContextGlVersion();
-    int profile = 0;
-    if (version >= 32) glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &profile);
-    if (version < 33 || !(profile & GL_CONTEXT_CORE_PROFILE_BIT)) {
-        TraceLog(LOG_WARNING, "GL: OpenGL 3.3 core profile required, the context offers %d.%d%s",
-                 version / 10, version % 10,
-                 (profile & GL_CONTEXT_CORE_PROFILE_BIT) ? " core" : "");
-        return false;
-    }
-    return true;
-#endif
 }
 
 } // namespace
@@ -94,24 +59,19 @@ const char *RendererVersion()
     return GlString(GL_VERSION);
 }
 
-const char *RequiredContext()
+const char *ContextName()
 {
-#if defined(__EMSCRIPTEN__)
-    return "OpenGL ES 3.0 (WebGL 2)";
-#else
-    return "OpenGL 3.3 core";
-#endif
+    const GlDialectInfo *dialect = gl::Context().dialect;
+    return dialect ? dialect->name : "no";
 }
 
 bool StartRenderer(unsigned int windowFramebuffer, int width, int height)
 {
-    if (renderer.ready) return true;
-    if (width <= 0 || height <= 0 || !CheckContext()) return false;
+    if (RendererReady()) return true;
+    // The platform keeps a context for one dialect (gl_context.h) before this.
+    if (width <= 0 || height <= 0 || !gl::Context().dialect) return false;
     renderer.rowBuffer = static_cast<unsigned char *>(std::malloc(size_t(width) * 4));
     if (!renderer.rowBuffer) return false;
-#if !defined(__EMSCRIPTEN__)
-    renderer.packInvert = ContextHasExtension("GL_MESA_pack_invert");
-#endif
 
     gl::ResetState();
     SetFixedState();
@@ -121,13 +81,11 @@ bool StartRenderer(unsigned int windowFramebuffer, int width, int height)
         return false;
     }
     gl::Stats() = RenderStats{}; // the counters start with the first frame
-    renderer.ready = true;
     return true;
 }
 
 void StopRenderer()
 {
-    renderer.ready = false;
     StopCommandList();
     StopVertexStream();
     StopPrograms();
@@ -137,7 +95,7 @@ void StopRenderer()
 
 bool RendererReady()
 {
-    return renderer.ready;
+    return CommandListReady();
 }
 
 int FrameWidth()
@@ -152,7 +110,7 @@ int FrameHeight()
 
 void BeginFrame()
 {
-    if (renderer.ready && !renderer.drawingSkipped) SetWindowTarget();
+    if (RendererReady() && !renderer.drawingSkipped) SetWindowTarget();
 }
 
 bool EndFrame()
@@ -164,7 +122,7 @@ bool EndFrame()
 
 void SetTextureMode(const RenderTexture2D *target)
 {
-    if (!renderer.ready || renderer.drawingSkipped) return;
+    if (!RendererReady() || renderer.drawingSkipped) return;
     if (target)
         SetRenderTextureTarget(*target);
     else
@@ -173,12 +131,12 @@ void SetTextureMode(const RenderTexture2D *target)
 
 void SetShaderMode(unsigned int program)
 {
-    if (renderer.ready && !renderer.drawingSkipped) SetDrawProgram(program);
+    if (RendererReady() && !renderer.drawingSkipped) SetDrawProgram(program);
 }
 
 void FinishRenderTexture(unsigned int framebuffer)
 {
-    if (renderer.ready && framebuffer != 0) FinishRenderTextureCommands(framebuffer);
+    if (RendererReady() && framebuffer != 0) FinishRenderTextureCommands(framebuffer);
 }
 
 void SkipDrawing(bool skipped)
@@ -194,20 +152,19 @@ bool DrawingSkipped()
 
 void ReadFramePixels(unsigned char *rgba)
 {
-    if (!renderer.ready || !rgba) return;
+    if (!RendererReady() || !rgba) return;
     ReplayCommands();
     const DrawTarget &window = WindowTarget();
     const int w = window.width, h = window.height;
-    const bool packInvert = renderer.packInvert;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, window.framebuffer);
-    glReadBuffer(window.framebuffer == 0 ? GL_BACK : GL_COLOR_ATTACHMENT0);
+    const bool packInvert = gl::Context().packInvert;
+    // Read from the colour buffer that frames are drawn to: the window's back buffer,
+    // or the off-screen framebuffer's one attachment.
+    gl::BindFramebuffer(window.framebuffer);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     // GL rows come bottom-up; where the driver can, it writes them top-down itself.
     if (packInvert) glPixelStorei(GL_PACK_INVERT_MESA, GL_TRUE);
     glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     if (packInvert) glPixelStorei(GL_PACK_INVERT_MESA, GL_FALSE);
-    const unsigned int bound = gl::BoundFramebuffer();
-    if (bound != ~0u) glBindFramebuffer(GL_READ_FRAMEBUFFER, bound);
 
     const size_t stride = size_t(w) * 4;
     if (!packInvert) {

@@ -8,6 +8,7 @@
 #include "gfx/gfx.h"
 #include "gfx/gl.h"
 #include "gfx/programs.h"
+#include "gfx/shading.h"
 #include "raylib_tools.h"
 
 namespace {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "gfx/gl.h"
+#include "gfx/gl_context.h"
 #include "gfx/gl_state.h"
 #include "gfx/programs.h"
 
@@ -33,8 +34,13 @@ void PixelProjection(int width, int height, float mvp[16])
 
 bool StartVertexStream()
 {
-    glGenVertexArrays(1, &vertexStream.vertexArray);
-    glBindVertexArray(vertexStream.vertexArray);
+    // Where the dialect has vertex array objects, one holds the layout (a core context
+    // draws with none otherwise); elsewhere the context's own vertex state does.
+    const bool vertexArrays = gl::Context().dialect->vertexArrays;
+    if (vertexArrays) {
+        glGenVertexArrays(1, &vertexStream.vertexArray);
+        glBindVertexArray(vertexStream.vertexArray);
+    }
 
     glGenBuffers(1, &vertexStream.vertexBuffer);
     glBindBuffer(GL_ARRAY_BUFFER, vertexStream.vertexBuffer);
@@ -65,7 +71,8 @@ bool StartVertexStream()
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, vertexStream.indexBuffer);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof indices, indices, GL_STATIC_DRAW);
     vertexStream.cursor = 0;
-    return vertexStream.vertexArray && vertexStream.vertexBuffer && vertexStream.indexBuffer;
+    return (vertexStream.vertexArray || !vertexArrays) && vertexStream.vertexBuffer &&
+           vertexStream.indexBuffer;
 }
 
 void StopVertexStream()

@@ -1,10 +1,10 @@
-// web_shading.cpp - the browser's half of making its pixels llvmpipe's: the default
-// shader's sources with the vertex snap, and the blend function that goes with the
-// premultiplied colour that the GLSL ES conversion (the glsl_es unit) makes every
-// fragment shader leave.
-#include "gfx/web_shading.h"
+// web_shading.cpp - the browser's pixels (shading.h), made llvmpipe's: the default
+// shader's sources with the vertex snap, every fragment shader's colour premultiplied
+// as llvmpipe rounds it (the glsl_es unit's PremultiplyOutput), and the blend function
+// that goes with it.
 #include "gfx/gl.h"
-#include "gfx/programs.h"
+#include "gfx/shading.h"
+#include "glsl_es/glsl_es.h"
 
 namespace rl {
 
@@ -55,11 +55,16 @@ void main()
 }
 )";
 
-void UseLlvmpipeBlending()
+void UseBlendFunction()
 {
-    // Fragment colours leave premultiplied (kBlendWrapper): the same result as the
-    // desktop's glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA).
+    // Fragment colours leave premultiplied (ShadeFragmentSource): the same result as
+    // the desktop's glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA).
     glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+std::string ShadeFragmentSource(const std::string &source)
+{
+    return PremultiplyOutput(source);
 }
 
 } // namespace rl

@@ -3,10 +3,11 @@
 //
 // The types, names and behaviour follow the raylib 3.5 interface, so the intro in
 // src/ builds unchanged against this layer or a real raylib 3.5. On the desktop it
-// runs on OpenGL 3.3 core through GLFW (window, context, keys) or EGL (no display at
-// all), with libepoxy (GL loading), stb_image (PNG), libvorbisfile (OGG), OpenAL Soft
-// (playback) and giflib (GIF recording); in a browser on emscripten's GLFW with
-// WebGL 2, stb_vorbis and emscripten's OpenAL.
+// runs on OpenGL 3.3 core, or where that is missing on OpenGL ES 3.0, 2.1 or ES 2.0,
+// through GLFW (window, context, keys) or EGL (no display at all), with libepoxy (GL
+// loading), stb_image (PNG), libvorbisfile (OGG), OpenAL Soft (playback) and giflib
+// (GIF recording); in a browser on emscripten's GLFW with WebGL 2, stb_vorbis and
+// emscripten's OpenAL.
 //
 // The section "Hooks" at the end is not part of raylib: it holds the seams that the
 // tests, the capture tool and the benchmarks use. The intro itself never calls it.

@@ -1,5 +1,7 @@
-// egl_headless.cpp - a headless OpenGL 3.3 core context with no X server: Mesa's
-// surfaceless EGL platform, rendering into an off-screen framebuffer.
+// egl_headless.cpp - a headless context with no X server: Mesa's surfaceless EGL
+// platform, rendering into an off-screen framebuffer. The context is the first of the
+// ladder's (context_ladder.h) that EGL can make; where it can make none, the headless
+// run falls back to a hidden window (platform_choice.cpp).
 //
 // The framebuffer (RGBA8 colour + depth renderbuffers, the window's size) is the
 // surface handed to the renderer. Nothing is ever presented: the frame is read back
@@ -7,6 +9,10 @@
 #include <epoxy/egl.h>
 #include <epoxy/gl.h>
 
+#include <string>
+
+#include "gfx/gl_context.h"
+#include "platform/context_ladder.h"
 #include "platform/platform.h"
 
 #include "raylib.h"
@@ -16,6 +22,7 @@ namespace {
 
 struct Headless {
     EGLDisplay display = EGL_NO_DISPLAY;
+    EGLint major = 0, minor = 0; // EGL's version
     EGLContext context = EGL_NO_CONTEXT;
     GLuint fbo = 0;
     GLuint color = 0;
@@ -50,6 +57,7 @@ const char *EglErrorText(EGLint error)
 
 void CloseHeadlessContext()
 {
+    LeaveContext();
     if (egl.context != EGL_NO_CONTEXT) {
         if (egl.fbo) glDeleteFramebuffers(1, &egl.fbo);
         if (egl.color) glDeleteRenderbuffers(1, &egl.color);
@@ -74,7 +82,8 @@ bool HasExtension(const char *list, const char *name)
     return list && epoxy_extension_in_string(list, name);
 }
 
-bool OpenHeadlessContext(int width, int height)
+// The surfaceless display, initialised; false (logged) where there is none.
+bool OpenDisplay()
 {
     const char *clientExtensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
     if (!HasExtension(clientExtensions, "EGL_EXT_platform_base") ||
@@ -85,52 +94,82 @@ bool OpenHeadlessContext(int width, int height)
     egl.display =
         eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
     if (egl.display == EGL_NO_DISPLAY) return Fail("eglGetPlatformDisplayEXT");
-    EGLint major = 0, minor = 0;
-    if (!eglInitialize(egl.display, &major, &minor)) {
+    if (!eglInitialize(egl.display, &egl.major, &egl.minor)) {
         egl.display = EGL_NO_DISPLAY; // nothing to terminate
         return Fail("eglInitialize");
     }
-    if (!eglBindAPI(EGL_OPENGL_API)) return Fail("eglBindAPI");
+    return true;
+}
 
-    const EGLint configAttributes[] = {EGL_RENDERABLE_TYPE,
-                                       EGL_OPENGL_BIT,
-                                       EGL_SURFACE_TYPE,
-                                       EGL_PBUFFER_BIT,
-                                       EGL_RED_SIZE,
-                                       8,
-                                       EGL_GREEN_SIZE,
-                                       8,
-                                       EGL_BLUE_SIZE,
-                                       8,
-                                       EGL_NONE};
+std::string Refusal(const char *what)
+{
+    return std::string(what) + " failed: " + EglErrorText(eglGetError());
+}
+
+// A rung's context on the display, current without any drawable; false with *why.
+bool MakeHeadlessContext(GlDialect dialect, std::string *why)
+{
+    const GlDialectInfo &info = DescribeGlDialect(dialect);
+    if (!eglBindAPI(info.es ? EGL_OPENGL_ES_API : EGL_OPENGL_API)) {
+        *why = Refusal("eglBindAPI");
+        return false;
+    }
+    const EGLint renderable = !info.es          ? EGL_OPENGL_BIT
+                              : info.major >= 3 ? EGL_OPENGL_ES3_BIT
+                                                : EGL_OPENGL_ES2_BIT;
+    const EGLint configAttributes[] = {
+        EGL_RENDERABLE_TYPE, renderable, EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
+        EGL_RED_SIZE,        8,          EGL_GREEN_SIZE,   8,
+        EGL_BLUE_SIZE,       8,          EGL_NONE};
     EGLConfig config = nullptr;
     EGLint configCount = 0;
     if (!eglChooseConfig(egl.display, configAttributes, &config, 1, &configCount) ||
-        configCount < 1)
-        return Fail("eglChooseConfig");
-
-    const EGLint contextAttributes[] = {EGL_CONTEXT_MAJOR_VERSION,
-                                        3,
-                                        EGL_CONTEXT_MINOR_VERSION,
-                                        3,
-                                        EGL_CONTEXT_OPENGL_PROFILE_MASK,
-                                        EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
-                                        EGL_CONTEXT_OPENGL_FORWARD_COMPATIBLE,
-                                        EGL_TRUE,
-                                        EGL_NONE};
+        configCount < 1) {
+        *why = Refusal("eglChooseConfig");
+        return false;
+    }
+    // The version; a core profile for 3.3 (2.1 and ES contexts have none to ask for).
+    EGLint contextAttributes[9] = {EGL_CONTEXT_MAJOR_VERSION, info.major, EGL_CONTEXT_MINOR_VERSION,
+                                   info.minor};
+    int count = 4;
+    if (dialect == GlDialect::Gl33Core) {
+        contextAttributes[count++] = EGL_CONTEXT_OPENGL_PROFILE_MASK;
+        contextAttributes[count++] = EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT;
+        contextAttributes[count++] = EGL_CONTEXT_OPENGL_FORWARD_COMPATIBLE;
+        contextAttributes[count++] = EGL_TRUE;
+    }
+    contextAttributes[count] = EGL_NONE;
     egl.context = eglCreateContext(egl.display, config, EGL_NO_CONTEXT, contextAttributes);
-    if (egl.context == EGL_NO_CONTEXT) return Fail("eglCreateContext");
-    // Surfaceless: the context is current without any drawable.
-    if (!eglMakeCurrent(egl.display, EGL_NO_SURFACE, EGL_NO_SURFACE, egl.context))
-        return Fail("eglMakeCurrent");
+    if (egl.context == EGL_NO_CONTEXT) {
+        *why = Refusal("eglCreateContext");
+        return false;
+    }
+    if (!eglMakeCurrent(egl.display, EGL_NO_SURFACE, EGL_NO_SURFACE, egl.context)) {
+        *why = Refusal("eglMakeCurrent");
+        eglDestroyContext(egl.display, egl.context);
+        egl.context = EGL_NO_CONTEXT;
+        return false;
+    }
+    return true;
+}
 
+void DropHeadlessContext()
+{
+    eglMakeCurrent(egl.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    eglDestroyContext(egl.display, egl.context);
+    egl.context = EGL_NO_CONTEXT;
+}
+
+// The off-screen framebuffer the frames go to; its depth as the context has it.
+bool MakeOffscreenFramebuffer(int width, int height)
+{
     glGenFramebuffers(1, &egl.fbo);
     glGenRenderbuffers(1, &egl.color);
     glGenRenderbuffers(1, &egl.depth);
     glBindRenderbuffer(GL_RENDERBUFFER, egl.color);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
     glBindRenderbuffer(GL_RENDERBUFFER, egl.depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glRenderbufferStorage(GL_RENDERBUFFER, gl::Context().depthFormat, width, height);
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, egl.fbo);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, egl.color);
@@ -138,24 +177,32 @@ bool OpenHeadlessContext(int width, int height)
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
         TraceLog(LOG_WARNING, "EGL: The off-screen framebuffer (%i x %i) is incomplete", width,
                  height);
-        CloseHeadlessContext();
         return false;
     }
-    glDrawBuffer(GL_COLOR_ATTACHMENT0);
-    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    // Its one colour attachment is where it draws and reads, as a framebuffer's are
+    // from the start.
     glViewport(0, 0, width, height);
-
-    TraceLog(LOG_INFO, "EGL: Surfaceless context, EGL %i.%i, %s", int(major), int(minor),
-             eglQueryString(egl.display, EGL_VENDOR));
-    TraceLog(LOG_INFO, "    > Off-screen framebuffer: %i x %i RGBA8 + depth", width, height);
     return true;
 }
 
-class EglPlatform final : public Platform {
+class EglPlatform final : public Platform, ContextMaker {
   public:
     bool Open(int width, int height, const char *, bool, Surface *surface) override
     {
-        if (!OpenHeadlessContext(width, height)) return false;
+        if (!OpenDisplay()) return false;
+        std::string failure;
+        if (!ClimbContextLadder(*this, AllRungs(), &failure)) {
+            TraceLog(LOG_WARNING, "EGL: %s", failure.c_str());
+            CloseHeadlessContext();
+            return false;
+        }
+        if (!MakeOffscreenFramebuffer(width, height)) {
+            CloseHeadlessContext();
+            return false;
+        }
+        TraceLog(LOG_INFO, "EGL: Surfaceless context, EGL %i.%i, %s", int(egl.major),
+                 int(egl.minor), eglQueryString(egl.display, EGL_VENDOR));
+        TraceLog(LOG_INFO, "    > Off-screen framebuffer: %i x %i RGBA8 + depth", width, height);
         TraceLog(LOG_INFO, "    > Render size:  %i x %i", width, height);
         *surface = Surface{egl.fbo, width, height};
         return true;
@@ -170,6 +217,13 @@ class EglPlatform final : public Platform {
         *withControl = false;
         return false;
     }
+
+  private:
+    bool MakeContext(GlDialect dialect, std::string *why) override
+    {
+        return MakeHeadlessContext(dialect, why);
+    }
+    void DropContext() override { DropHeadlessContext(); }
 };
 
 } // namespace

@@ -1,12 +1,14 @@
-// glfw_desktop.cpp - the desktop window: GLFW owns the window, its OpenGL 3.3 core
-// context and its events. The window is made hidden, centred on the primary monitor
-// and then shown, so it never flashes at the screen's corner. On Wayland, where a
-// client cannot place its window, the compositor places it.
+// glfw_desktop.cpp - the desktop window: GLFW owns the window, its context and its
+// events. The context is the first of the ladder's (context_ladder.h) that GLFW can
+// make, one window for each rung tried. The window is made hidden, centred on the
+// primary monitor and then shown, so it never flashes at the screen's corner. On
+// Wayland, where a client cannot place its window, the compositor places it.
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
 #include "common/common.h"
 #include "end_request/end_request.h"
+#include "platform/context_ladder.h"
 #include "platform/glfw_keys.h"
 #include "platform/glfw_session.h"
 #include "platform/platform.h"
@@ -34,13 +36,15 @@ const char *GlfwErrorText()
     return description ? description : "unknown reason";
 }
 
-// On Windows the GL loader (gfx/gl_windows.h) takes the current context's entry points;
-// elsewhere libepoxy finds them by itself.
-void LoadGlEntryPoints()
+// On Windows the GL loader (gfx/gl_windows.h) takes the current context's entry points,
+// desktop or ES; elsewhere libepoxy finds them by itself.
+bool LoadGlEntryPoints(const GlDialectInfo &dialect)
 {
 #if defined(_WIN32)
-    if (!gladLoadGL(glfwGetProcAddress))
-        ExitWithError("GL: Failed to load the OpenGL 3.3 core entry points");
+    return (dialect.es ? gladLoadGLES2(glfwGetProcAddress) : gladLoadGL(glfwGetProcAddress)) != 0;
+#else
+    (void)dialect;
+    return true;
 #endif
 }
 
@@ -65,7 +69,18 @@ void WatchTheSession(GLFWwindow *window)
 #endif
 }
 
-class GlfwPlatform final : public Platform {
+// The context hints of a rung: its API, version and, for 3.3, the core profile.
+void HintContext(const GlDialectInfo &dialect)
+{
+    glfwWindowHint(GLFW_CLIENT_API, dialect.es ? GLFW_OPENGL_ES_API : GLFW_OPENGL_API);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, dialect.major);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, dialect.minor);
+    const bool core = dialect.dialect == GlDialect::Gl33Core;
+    glfwWindowHint(GLFW_OPENGL_PROFILE, core ? GLFW_OPENGL_CORE_PROFILE : GLFW_OPENGL_ANY_PROFILE);
+    glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, core ? GLFW_TRUE : GLFW_FALSE);
+}
+
+class GlfwPlatform final : public Platform, ContextMaker {
   public:
     bool Open(int width, int height, const char *title, bool hidden, Surface *surface) override
     {
@@ -76,23 +91,16 @@ class GlfwPlatform final : public Platform {
                           MissingSessionNote());
         TraceLog(LOG_INFO, "GLFW: Version %s, on %s", glfwGetVersionString(), GlfwWindowSystem());
 
-        glfwDefaultWindowHints();
-        glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-        glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
-        glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-        glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
-        glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
-        glfwWindowHint(GLFW_DECORATED, GLFW_TRUE);
-        glfwWindowHint(GLFW_SAMPLES, 0);
-        glfwWindowHint(GLFW_DEPTH_BITS, 24);
-        glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-
-        window = glfwCreateWindow(width, height, title, nullptr, nullptr);
-        if (!window) {
-            const char *why = GlfwErrorText();
+        // Each rung's refusal is the climb's to tell, in one line: GLFW's own errors
+        // are not logged meanwhile.
+        request = Request{width, height, title};
+        glfwSetErrorCallback(nullptr);
+        std::string failure;
+        const bool made = ClimbContextLadder(*this, AllRungs(), &failure);
+        glfwSetErrorCallback(OnGlfwError);
+        if (!made) {
             glfwTerminate();
-            ExitWithError("GLFW: Failed to create the window with an OpenGL 3.3 core context: %s",
-                          why);
+            ExitWithError("GL: %s", failure.c_str());
         }
 
         GLFWmonitor *monitor = glfwGetPrimaryMonitor();
@@ -109,8 +117,6 @@ class GlfwPlatform final : public Platform {
         TraceLog(LOG_INFO, "    > Render size:  %i x %i", width, height);
         if (!hidden) glfwShowWindow(window);
 
-        glfwMakeContextCurrent(window);
-        LoadGlEntryPoints();
         glfwSwapInterval(0);
         keys.Attach(window);
         WatchTheSession(window);
@@ -120,6 +126,7 @@ class GlfwPlatform final : public Platform {
 
     void Close() override
     {
+        LeaveContext();
         if (window) glfwDestroyWindow(window);
         window = nullptr;
         glfwTerminate();
@@ -148,6 +155,42 @@ class GlfwPlatform final : public Platform {
     bool TakeF12(bool *withControl) override { return keys.TakeF12(withControl); }
 
   private:
+    // One window for each rung, made hidden.
+    bool MakeContext(GlDialect dialect, std::string *why) override
+    {
+        const GlDialectInfo &info = DescribeGlDialect(dialect);
+        glfwDefaultWindowHints();
+        HintContext(info);
+        glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
+        glfwWindowHint(GLFW_DECORATED, GLFW_TRUE);
+        glfwWindowHint(GLFW_SAMPLES, 0);
+        glfwWindowHint(GLFW_DEPTH_BITS, 24);
+        glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+        window = glfwCreateWindow(request.width, request.height, request.title, nullptr, nullptr);
+        if (!window) {
+            *why = GlfwErrorText();
+            return false;
+        }
+        glfwMakeContextCurrent(window);
+        if (!LoadGlEntryPoints(info)) {
+            DropContext();
+            *why = "the GL loader found no entry points";
+            return false;
+        }
+        return true;
+    }
+
+    void DropContext() override
+    {
+        glfwMakeContextCurrent(nullptr);
+        glfwDestroyWindow(window);
+        window = nullptr;
+    }
+
+    struct Request {
+        int width = 0, height = 0;
+        const char *title = "";
+    } request;
     GLFWwindow *window = nullptr;
     GlfwKeys keys;
 };

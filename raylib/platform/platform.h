@@ -18,10 +18,10 @@ struct Surface {
 class Platform {
   public:
     virtual ~Platform() = default;
-    // Opens the window (hidden when asked) with a current OpenGL 3.3 core context and
-    // logs it. true with *surface filled; false (logged) with nothing left open, for
-    // a platform that may fall back to another. A failure that leaves no way on
-    // ends the process.
+    // Opens the window (hidden when asked) with a current context, the first of the
+    // ladder's that it can make (context_ladder.h), and logs it. true with *surface
+    // filled; false (logged) with nothing left open, for a platform that may fall back
+    // to another. A failure that leaves no way on ends the process.
     virtual bool Open(int width, int height, const char *title, bool hidden, Surface *surface) = 0;
     virtual void Close() = 0;
     // Shows the finished frame, or hands its work to the driver where nothing is shown.

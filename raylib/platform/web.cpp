@@ -1,5 +1,6 @@
-// web.cpp - the window in a web browser: emscripten's GLFW 3 on a WebGL 2 canvas,
-// whose keys arrive from the page's events between frames.
+// web.cpp - the window in a web browser: emscripten's GLFW 3 on a WebGL 2 canvas (the
+// ladder's OpenGL ES 3.0 rung, context_ladder.h), whose keys arrive from the page's
+// events between frames.
 //
 // The loop. A browser cannot be blocked, so the intro's main() hands its loop pass to
 // emscripten_set_main_loop, which calls it from requestAnimationFrame. Before each
@@ -32,6 +33,7 @@
 
 #include "common/common.h"
 #include "frame_pacing/frame_gate.h"
+#include "platform/context_ladder.h"
 #include "platform/glfw_keys.h"
 #include "platform/platform.h"
 
@@ -113,25 +115,21 @@ void ExitAfterPass(void *)
     emscripten_force_exit(0);
 }
 
-class WebPlatform final : public Platform {
+// The ladder's rungs that a browser has: WebGL 2 is OpenGL ES 3.0.
+const GlDialect kWebRungs[] = {GlDialect::Es30};
+
+class WebPlatform final : public Platform, ContextMaker {
   public:
     bool Open(int width, int height, const char *title, bool, Surface *surface) override
     {
         glfwSetErrorCallback(OnGlfwError);
         if (!glfwInit()) ExitWithError("GLFW: Failed to initialize GLFW");
         TraceLog(LOG_INFO, "GLFW: Version %s", glfwGetVersionString());
-        glfwDefaultWindowHints();
-        glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
-        glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-        glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
-        glfwWindowHint(GLFW_SAMPLES, 0);    // no multisampling: the same edges as the desktop
-        glfwWindowHint(GLFW_ALPHA_BITS, 0); // an opaque canvas: the page never shows through
-        glfwWindowHint(GLFW_DEPTH_BITS, 0); // the canvas only shows the frame: no depth
-        window = glfwCreateWindow(width, height, title, nullptr, nullptr);
-        if (!window)
-            ExitWithError("GLFW: Failed to create the window: the browser offers no WebGL 2");
+        request = Request{width, height, title};
+        std::string failure;
+        if (!ClimbContextLadder(*this, kWebRungs, &failure))
+            ExitWithError("GL: %s", failure.c_str());
         TraceLog(LOG_INFO, "    > Render size:  %i x %i", width, height);
-        glfwMakeContextCurrent(window);
         keys.Attach(window);
         if (!MakeFrameBuffer(width, height))
             ExitWithError("GL: The frame's framebuffer (%i x %i) is incomplete", width, height);
@@ -144,6 +142,7 @@ class WebPlatform final : public Platform {
 
     void Close() override
     {
+        LeaveContext();
         DeleteFrameBuffer();
         if (window) glfwDestroyWindow(window);
         window = nullptr;
@@ -189,6 +188,35 @@ class WebPlatform final : public Platform {
     }
 
   private:
+    bool MakeContext(GlDialect dialect, std::string *why) override
+    {
+        const GlDialectInfo &info = DescribeGlDialect(dialect);
+        glfwDefaultWindowHints();
+        glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
+        glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, info.major);
+        glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, info.minor);
+        glfwWindowHint(GLFW_SAMPLES, 0);    // no multisampling: the same edges as the desktop
+        glfwWindowHint(GLFW_ALPHA_BITS, 0); // an opaque canvas: the page never shows through
+        glfwWindowHint(GLFW_DEPTH_BITS, 0); // the canvas only shows the frame: no depth
+        window = glfwCreateWindow(request.width, request.height, request.title, nullptr, nullptr);
+        if (!window) {
+            *why = std::string("the browser offers no WebGL ") + (info.major >= 3 ? "2" : "1");
+            return false;
+        }
+        glfwMakeContextCurrent(window);
+        return true;
+    }
+
+    void DropContext() override
+    {
+        glfwDestroyWindow(window);
+        window = nullptr;
+    }
+
+    struct Request {
+        int width = 0, height = 0;
+        const char *title = "";
+    } request;
     GLFWwindow *window = nullptr;
     GlfwKeys keys;
 };

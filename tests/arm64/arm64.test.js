@@ -33,6 +33,10 @@ const HANG = 60 * 60 * 1000; // a guard against a hang, many times a run on a bu
 const CASES = [
   {name: 'llvmpipe as it is (OpenGL 4.5 core)', env: {},
    context: /INFO: {5}> Version: {2}4\.5 \(Core Profile\) Mesa/},
+  // Its driver refuses a 3.3 core context: the ladder's ES 3.0 rung.
+  {name: 'a Raspberry Pi 4 or 5 (OpenGL 3.1, OpenGL ES 3.1)',
+   env: {MESA_GL_VERSION_OVERRIDE: '3.1', MESA_GLES_VERSION_OVERRIDE: '3.1'},
+   context: /INFO: GL: Context OpenGL ES 3\.0, passed over OpenGL 3\.3 core \(.+\)/},
 ];
 
 function tempDir(prefix) {

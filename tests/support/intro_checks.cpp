@@ -37,6 +37,28 @@ bool WarnsAbout(const std::vector<std::string> &lines, const std::string &path)
     return false;
 }
 
+namespace {
+
+bool Like(const char *line, const char *pattern)
+{
+    if (*pattern == '\0') return *line == '\0';
+    if (*pattern == '*') {
+        for (const char *rest = line + 1; rest[-1] != '\0'; rest++)
+            if (Like(rest, pattern + 1)) return true;
+        return false;
+    }
+    return *pattern == *line && Like(line + 1, pattern + 1);
+}
+
+} // namespace
+
+bool HasLineLike(const std::vector<std::string> &lines, const std::string &pattern)
+{
+    for (const std::string &line : lines)
+        if (Like(line.c_str(), pattern.c_str())) return true;
+    return false;
+}
+
 std::vector<CloseCase> CloseCases()
 {
     return {CloseCase{"EscapeKey", [](WindowId w) { return SendKeys(w, "Escape"); }},

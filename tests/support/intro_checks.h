@@ -29,6 +29,11 @@ void ExpectCleanLog(const std::vector<std::string> &lines);
 // True when a WARNING line names path.
 bool WarnsAbout(const std::vector<std::string> &lines, const std::string &path);
 
+// True when a line is pattern, each * of which stands for one or more characters: the
+// words of a context's refusal, say, which are the driver's own
+// ("INFO: GL: Context OpenGL ES 3.0, passed over OpenGL 3.3 core (*)").
+bool HasLineLike(const std::vector<std::string> &lines, const std::string &pattern);
+
 // The ways a user ends the intro: Escape, and the close button.
 struct CloseCase {
     const char *name;

@@ -1,6 +1,7 @@
-// The batcher's flush rules, seen through RenderStats: quads are drawn together
-// until the texture, the shader or the render target changes, or the batch is full,
-// or an object they use is deleted. And frames with drawing skipped.
+// graphics_command_list_test.cpp - the command list's draws and replays
+// (command_list.h), seen through RenderStats: quads are drawn together until the
+// texture, the shader or the render target changes, or the list is full, or an object
+// they use is deleted. And frames with drawing skipped.
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
@@ -45,20 +46,20 @@ void Quad(Texture2D t, int i)
     DrawTextureRec(t, {0, 0, 1, 1}, {float(i), 0}, WHITE);
 }
 
-struct FlushCase {
+struct RunCase {
     const char *name;
     std::function<void(Resources &)> draw;
     unsigned long long drawCalls;
 };
 // Test names are enough in failure messages.
-void PrintTo(const FlushCase &c, std::ostream *os)
+void PrintTo(const RunCase &c, std::ostream *os)
 {
     *os << c.name;
 }
 
-class FlushRulesTest : public ::testing::TestWithParam<FlushCase> {};
+class DrawRunsTest : public ::testing::TestWithParam<RunCase> {};
 
-TEST_P(FlushRulesTest, DrawsOncePerRunOfTheSameState)
+TEST_P(DrawRunsTest, DrawsOncePerRunOfTheSameState)
 {
     Resources &r = Shared();
     ASSERT_NE(r.a.id, 0u);
@@ -71,19 +72,19 @@ TEST_P(FlushRulesTest, DrawsOncePerRunOfTheSameState)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, FlushRulesTest,
-    ::testing::Values(FlushCase{"nothingDrawn", [](Resources &) { ClearBackground(BLACK); }, 0},
-                      FlushCase{"oneTexture",
+    Cases, DrawRunsTest,
+    ::testing::Values(RunCase{"nothingDrawn", [](Resources &) { ClearBackground(BLACK); }, 0},
+                      RunCase{"oneTexture",
                                 [](Resources &r) {
                                     for (int i = 0; i < 10; i++) Quad(r.a, i);
                                 },
                                 1},
-                      FlushCase{"alternatingTextures",
+                      RunCase{"alternatingTextures",
                                 [](Resources &r) {
                                     for (int i = 0; i < 10; i++) Quad(i % 2 ? r.b : r.a, i);
                                 },
                                 10},
-                      FlushCase{"shapesThenTexture",
+                      RunCase{"shapesThenTexture",
                                 [](Resources &r) {
                                     for (int i = 0; i < 3; i++) DrawRectangle(i, 0, 1, 1, WHITE);
                                     for (int i = 0; i < 3; i++) Quad(r.a, i);
@@ -91,21 +92,21 @@ INSTANTIATE_TEST_SUITE_P(
                                 2},
                       // Opaque and translucent shapes draw with different white
                       // textures, but shapes in a row stay one run.
-                      FlushCase{"opaqueAndTranslucentShapes",
+                      RunCase{"opaqueAndTranslucentShapes",
                                 [](Resources &) {
                                     const Color half{255, 255, 255, 128};
                                     for (int i = 0; i < 4; i++)
                                         DrawRectangle(i, 0, 1, 1, i % 2 ? half : WHITE);
                                 },
                                 1},
-                      FlushCase{"clearBetweenDrawsFlushes",
+                      RunCase{"clearBetweenDrawsSplits",
                                 [](Resources &r) {
                                     Quad(r.a, 0);
                                     ClearBackground(BLACK);
                                     Quad(r.a, 1);
                                 },
                                 2},
-                      FlushCase{"shaderModeSplits",
+                      RunCase{"shaderModeSplits",
                                 [](Resources &r) {
                                     Quad(r.a, 0);
                                     BeginShaderMode(r.custom);
@@ -115,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     Quad(r.a, 3);
                                 },
                                 3},
-                      FlushCase{"sameShaderAgainDoesNotSplit",
+                      RunCase{"sameShaderAgainDoesNotSplit",
                                 [](Resources &r) {
                                     BeginShaderMode(r.custom);
                                     Quad(r.a, 0);
@@ -126,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 1},
                       // The quad into the render texture is held until the texture
                       // is drawn from (command_list.h); the window's run is split.
-                      FlushCase{"textureModeSplits",
+                      RunCase{"textureModeSplits",
                                 [](Resources &r) {
                                     Quad(r.a, 0);
                                     BeginTextureMode(r.target);
@@ -135,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     Quad(r.a, 2);
                                 },
                                 2},
-                      FlushCase{"drawingFromTheTextureDrawsItsPass",
+                      RunCase{"drawingFromTheTextureDrawsItsPass",
                                 [](Resources &r) {
                                     BeginTextureMode(r.target);
                                     Quad(r.a, 1);
@@ -143,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     Quad(r.target.texture, 0);
                                 },
                                 2},
-                      FlushCase{"fullBatch",
+                      RunCase{"fullList",
                                 [](Resources &) {
                                     for (int i = 0; i < rl::kMaxRecordedQuads + 1; i++)
                                         DrawRectangle(i % 90, 0, 1, 1, WHITE);
@@ -186,7 +187,7 @@ constexpr Color kRed{255, 0, 0, 255}, kBlue{0, 0, 255, 255}, kBlack{0, 0, 0, 255
 // Deleting a texture that recorded quads use draws them first, with it; the texture
 // made next (GL hands out the freed name again) shows its own pixels. Deleting one
 // that no recorded quad uses leaves the run whole.
-TEST(FlushRules, DeletingATexturePendingQuadsUseDrawsThemFirst)
+TEST(ReplayRules, DeletingATexturePendingQuadsUseDrawsThemFirst)
 {
     Resources &r = Shared();
     Texture2D bystander = gfx::MakeTexture(1, 1, {kBlue});
@@ -217,7 +218,7 @@ TEST(FlushRules, DeletingATexturePendingQuadsUseDrawsThemFirst)
 // what follows in the same shader mode is drawn with the default program, in one run
 // with what follows the mode. Deleting one that no recorded quad uses leaves the run
 // whole.
-TEST(FlushRules, DeletingAProgramPendingQuadsUseDrawsThemFirst)
+TEST(ReplayRules, DeletingAProgramPendingQuadsUseDrawsThemFirst)
 {
     test::TempDir dir;
     const std::string path = dir.Join("blue.fs");
@@ -251,10 +252,7 @@ TEST(FlushRules, DeletingAProgramPendingQuadsUseDrawsThemFirst)
 std::vector<uint8_t> WindowBackBuffer()
 {
     std::vector<uint8_t> pixels(size_t(gfx::kWindowWidth) * gfx::kWindowHeight * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, gfx::kWindowWidth, gfx::kWindowHeight, GL_RGBA, GL_UNSIGNED_BYTE,
-                 pixels.data());
+    gfx::ReadFramebuffer(0, 0, 0, gfx::kWindowWidth, gfx::kWindowHeight, pixels.data());
     return pixels;
 }
 
@@ -331,7 +329,7 @@ TEST(RenderStats, SteadyFramesSendNoUniformsAndBindNothingNew)
     EXPECT_EQ(again.drawCalls, 2u);
     EXPECT_EQ(again.uniformUpdates, 0u);
     // Into and out of the render texture: framebuffer and viewport, twice each; then
-    // per flush one program, one texture and the blending (off for the opaque quad,
+    // per draw one program, one texture and the blending (off for the opaque quad,
     // on for the custom program's). Nothing is bound twice in a row.
     EXPECT_EQ(again.stateChanges, 10u);
 }
