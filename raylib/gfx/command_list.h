@@ -49,6 +49,8 @@ static_assert(kMaxRecordedQuads == kMaxStreamQuads, "a replay uploads in one pie
 bool StartCommandList(unsigned int windowFramebuffer, int width, int height);
 // Forgets everything recorded and held, and deletes the white textures.
 void StopCommandList();
+// Where the window's frames go from now on; what is recorded must be replayed first.
+void SetWindowFramebuffer(unsigned int framebuffer);
 
 // The target and program that the next commands use (the texture and shader modes,
 // gfx.h); a render texture that failed to load takes the drawing and shows nothing.

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "gfx/command_list.h"
+#include "gfx/frame_target.h"
 #include "gfx/gfx.h"
 #include "gfx/gl.h"
 #include "gfx/gl_state.h"
@@ -103,7 +104,7 @@ const char *RequiredContext()
 #endif
 }
 
-bool StartRenderer(unsigned int windowFramebuffer, int width, int height)
+bool StartRenderer(int width, int height, int surfaceWidth, int surfaceHeight)
 {
     if (renderer.ready) return true;
     if (width <= 0 || height <= 0 || !CheckContext()) return false;
@@ -115,8 +116,8 @@ bool StartRenderer(unsigned int windowFramebuffer, int width, int height)
 
     gl::ResetState();
     SetFixedState();
-    if (!StartPrograms() || !StartVertexStream() ||
-        !StartCommandList(windowFramebuffer, width, height)) {
+    if (!StartFrameTarget(width, height, surfaceWidth, surfaceHeight) || !StartPrograms() ||
+        !StartVertexStream() || !StartCommandList(FrameFramebuffer(), width, height)) {
         StopRenderer();
         return false;
     }
@@ -131,6 +132,7 @@ void StopRenderer()
     StopCommandList();
     StopVertexStream();
     StopPrograms();
+    StopFrameTarget();
     std::free(renderer.rowBuffer);
     renderer.rowBuffer = nullptr;
 }
@@ -159,7 +161,17 @@ bool EndFrame()
 {
     ReplayCommands(); // with drawing skipped nothing is recorded
     gl::Stats().frames++;
-    return !renderer.drawingSkipped;
+    if (renderer.drawingSkipped) return false;
+    if (renderer.ready) PresentFrame();
+    return true;
+}
+
+void ResizeSurface(int surfaceWidth, int surfaceHeight)
+{
+    if (!renderer.ready) return;
+    ReplayCommands(); // what is recorded goes where it was meant to
+    ResizeFrameSurface(surfaceWidth, surfaceHeight);
+    SetWindowFramebuffer(FrameFramebuffer());
 }
 
 void SetTextureMode(const RenderTexture2D *target)

@@ -1,9 +1,9 @@
 // egl_headless.cpp - a headless OpenGL 3.3 core context with no X server: Mesa's
-// surfaceless EGL platform, rendering into an off-screen framebuffer.
+// surfaceless EGL platform.
 //
-// The framebuffer (RGBA8 colour + depth renderbuffers, the window's size) is the
-// surface handed to the renderer. Nothing is ever presented: the frame is read back
-// from it, and nothing can ask it to close.
+// It has no surface at all, so the renderer draws every frame into its off-screen
+// frame (gfx/frame_target.h). Nothing is ever presented: the frame is read back from
+// there, and nothing can ask it to close.
 #include <epoxy/egl.h>
 #include <epoxy/gl.h>
 
@@ -17,9 +17,6 @@ namespace {
 struct Headless {
     EGLDisplay display = EGL_NO_DISPLAY;
     EGLContext context = EGL_NO_CONTEXT;
-    GLuint fbo = 0;
-    GLuint color = 0;
-    GLuint depth = 0;
 } egl;
 
 const char *EglErrorText(EGLint error)
@@ -51,9 +48,6 @@ const char *EglErrorText(EGLint error)
 void CloseHeadlessContext()
 {
     if (egl.context != EGL_NO_CONTEXT) {
-        if (egl.fbo) glDeleteFramebuffers(1, &egl.fbo);
-        if (egl.color) glDeleteRenderbuffers(1, &egl.color);
-        if (egl.depth) glDeleteRenderbuffers(1, &egl.depth);
         eglMakeCurrent(egl.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         eglDestroyContext(egl.display, egl.context);
     }
@@ -74,7 +68,7 @@ bool HasExtension(const char *list, const char *name)
     return list && epoxy_extension_in_string(list, name);
 }
 
-bool OpenHeadlessContext(int width, int height)
+bool OpenHeadlessContext()
 {
     const char *clientExtensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
     if (!HasExtension(clientExtensions, "EGL_EXT_platform_base") ||
@@ -124,30 +118,8 @@ bool OpenHeadlessContext(int width, int height)
     if (!eglMakeCurrent(egl.display, EGL_NO_SURFACE, EGL_NO_SURFACE, egl.context))
         return Fail("eglMakeCurrent");
 
-    glGenFramebuffers(1, &egl.fbo);
-    glGenRenderbuffers(1, &egl.color);
-    glGenRenderbuffers(1, &egl.depth);
-    glBindRenderbuffer(GL_RENDERBUFFER, egl.color);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    glBindRenderbuffer(GL_RENDERBUFFER, egl.depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-    glBindRenderbuffer(GL_RENDERBUFFER, 0);
-    glBindFramebuffer(GL_FRAMEBUFFER, egl.fbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, egl.color);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, egl.depth);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-        TraceLog(LOG_WARNING, "EGL: The off-screen framebuffer (%i x %i) is incomplete", width,
-                 height);
-        CloseHeadlessContext();
-        return false;
-    }
-    glDrawBuffer(GL_COLOR_ATTACHMENT0);
-    glReadBuffer(GL_COLOR_ATTACHMENT0);
-    glViewport(0, 0, width, height);
-
     TraceLog(LOG_INFO, "EGL: Surfaceless context, EGL %i.%i, %s", int(major), int(minor),
              eglQueryString(egl.display, EGL_VENDOR));
-    TraceLog(LOG_INFO, "    > Off-screen framebuffer: %i x %i RGBA8 + depth", width, height);
     return true;
 }
 
@@ -155,9 +127,9 @@ class EglPlatform final : public Platform {
   public:
     bool Open(int width, int height, const char *, bool, Surface *surface) override
     {
-        if (!OpenHeadlessContext(width, height)) return false;
+        if (!OpenHeadlessContext()) return false;
         TraceLog(LOG_INFO, "    > Render size:  %i x %i", width, height);
-        *surface = Surface{egl.fbo, width, height};
+        *surface = Surface{}; // none: the frame stays off-screen
         return true;
     }
     void Close() override { CloseHeadlessContext(); }

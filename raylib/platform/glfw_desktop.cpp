@@ -1,12 +1,14 @@
 // glfw_desktop.cpp - the desktop window: GLFW owns the window, its OpenGL 3.3 core
 // context and its events. The window is made hidden, centred on the primary monitor
 // and then shown, so it never flashes at the screen's corner. On Wayland, where a
-// client cannot place its window, the compositor places it.
+// client cannot place its window, the compositor places it. On a scaled screen it
+// is as large as the desktop makes it (glfw_scale.h).
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
 #include "common/common.h"
 #include "platform/glfw_keys.h"
+#include "platform/glfw_scale.h"
 #include "platform/glfw_session.h"
 #include "platform/platform.h"
 #if defined(_WIN32)
@@ -59,6 +61,7 @@ class GlfwPlatform final : public Platform {
         glfwWindowHint(GLFW_SAMPLES, 0);
         glfwWindowHint(GLFW_DEPTH_BITS, 24);
         glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+        HintWindowScale(!hidden);
 
         window = glfwCreateWindow(width, height, title, nullptr, nullptr);
         if (!window) {
@@ -71,11 +74,12 @@ class GlfwPlatform final : public Platform {
         GLFWmonitor *monitor = glfwGetPrimaryMonitor();
         const GLFWvidmode *mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
         if (mode) {
-            int x = 0, y = 0;
+            int x = 0, y = 0, shownWidth = width, shownHeight = height;
             glfwGetMonitorPos(monitor, &x, &y);
+            glfwGetWindowSize(window, &shownWidth, &shownHeight); // scaled to the monitor
             if (GlfwCanPlaceWindows())
-                glfwSetWindowPos(window, x + (mode->width - width) / 2,
-                                 y + (mode->height - height) / 2);
+                glfwSetWindowPos(window, x + (mode->width - shownWidth) / 2,
+                                 y + (mode->height - shownHeight) / 2);
             TraceLog(LOG_INFO, "DISPLAY: Device initialized successfully");
             TraceLog(LOG_INFO, "    > Display size: %i x %i", mode->width, mode->height);
         }
@@ -86,7 +90,7 @@ class GlfwPlatform final : public Platform {
         LoadGlEntryPoints();
         glfwSwapInterval(0);
         keys.Attach(window);
-        *surface = Surface{0, width, height};
+        *surface = FollowWindowScale(window, width, height, !hidden);
         return true;
     }
 
@@ -100,6 +104,8 @@ class GlfwPlatform final : public Platform {
     void Present() override { glfwSwapBuffers(window); }
 
     void PollEvents() override { glfwPollEvents(); }
+
+    bool SurfaceChanged(Surface *surface) override { return TakeSurfaceChange(surface); }
 
     bool WaitWhileMinimised() override
     {
