@@ -20,8 +20,9 @@ declare -A purposes=(
   [test]="@run libgtest-dev libx11-dev libxcomposite-dev gifsicle ffmpeg"
   # the Wayland tests (tests/platform_wayland_test.cpp, which skip with Debian 12's
   # GLFW 3.3): headless compositors, sway with a seat and weston without, swaymsg to
-  # read sway's windows and close them, wtype for keys on a virtual keyboard
-  [wayland]="@test sway weston wtype"
+  # read sway's windows and close them, wtype for keys on a virtual keyboard, grim for
+  # screenshots of a scaled output
+  [wayland]="@test sway weston wtype grim"
   # the fuzz pass of scripts/test.sh: the release's default clang, with libFuzzer and
   # the sanitizers
   [fuzz]="@run clang libclang-rt-dev"
