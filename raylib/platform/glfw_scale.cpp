@@ -28,8 +28,10 @@ int Scaled(int size, float scale)
     return int(std::lround(size * double(scale)));
 }
 
+// A minimised window (0 x 0 on Windows) shows no frames; restored, it has its size back.
 void OnFramebufferSize(GLFWwindow *, int width, int height)
 {
+    if (width <= 0 || height <= 0) return;
     if (width == scaling.surface.width && height == scaling.surface.height) return;
     scaling.surface = Surface{width, height};
     scaling.surfaceChanged = true;
