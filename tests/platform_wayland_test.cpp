@@ -127,6 +127,8 @@ class Compositor {
         *content = Rect{outer.x + inner.x, outer.y + inner.y, inner.width, inner.height};
         return true;
     }
+    // sway: the output's scale, changed while clients run.
+    bool SetScale(const char *scale) { return SwayMsg({"output", "HEADLESS-1", "scale", scale}); }
     // grim: the whole output, in device pixels.
     bool Screenshot(test::Rgba *shot)
     {
@@ -287,8 +289,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct ScaleCase {
     const char *name;
-    const char *scale; // sway's output scale
-    int width, height; // the window's framebuffer, in device pixels
+    const char *scale;    // sway's output scale
+    const char *changeTo; // the scale it is changed to while the intro runs, or null
+    int width, height;    // the window's framebuffer at the last scale, in device pixels
 };
 
 class WaylandScale : public ::testing::TestWithParam<ScaleCase> {};
@@ -318,6 +321,9 @@ TEST_P(WaylandScale, TheWindowShowsTheFrameMagnified)
     test::Rgba frame;
     ASSERT_TRUE(test::ReadPng(intro.dir.Join("frame.png"), &frame)) << intro.Log();
     ASSERT_EQ(frame.width, 720);
+    if (c.changeTo) {
+        ASSERT_TRUE(sway.SetScale(c.changeTo)) << sway.Log();
+    }
 
     // The window is 720 x 480 in the desktop's units. Its place in device pixels may
     // round either way at a fractional scale, so the picture is looked for within a
@@ -326,7 +332,7 @@ TEST_P(WaylandScale, TheWindowShowsTheFrameMagnified)
     Rect window;
     test::MagnifiedCheck best;
     best.mismatched = -1;
-    const double scale = std::atof(c.scale);
+    const double scale = std::atof(c.changeTo ? c.changeTo : c.scale);
     const auto shown = test::Deadline(60);
     while (best.mismatched != 0 && test::Clock::now() < shown) {
         test::Rgba shot;
@@ -353,9 +359,14 @@ TEST_P(WaylandScale, TheWindowShowsTheFrameMagnified)
 }
 
 INSTANTIATE_TEST_SUITE_P(Intro, WaylandScale,
-                         ::testing::Values(ScaleCase{"Scale1", "1", 720, 480},
-                                           ScaleCase{"Scale2", "2", 1440, 960},
-                                           ScaleCase{"Scale1_5", "1.5", 1080, 720}),
+                         ::testing::Values(ScaleCase{"Scale1", "1", nullptr, 720, 480},
+                                           ScaleCase{"Scale2", "2", nullptr, 1440, 960},
+                                           ScaleCase{"Scale1_5", "1.5", nullptr, 1080, 720},
+                                           // the window follows its output's scale: from
+                                           // magnifying to drawing straight into its
+                                           // framebuffer, and back
+                                           ScaleCase{"Scale2Then1", "2", "1", 720, 480},
+                                           ScaleCase{"Scale1Then1_5", "1", "1.5", 1080, 720}),
                          [](const ::testing::TestParamInfo<ScaleCase> &param) {
                              return param.param.name;
                          });
