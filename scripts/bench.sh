@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the benchmarks (Release) and runs them under a private X server. They print
 # figures; nothing here passes or fails on a figure.
-#   bash scripts/bench.sh               frame cost, start-up, frame pacing, capture speed
+#   bash scripts/bench.sh               frame cost (unscaled, 2x, 3x), start-up, pacing, capture
 #   bash scripts/bench.sh --callgrind   also an instruction profile of 60 frames (slow)
 # Environment: INTRO_BENCH_BUILD_DIR (default build-bench), INTRO_BENCH_FRAMES (frames
 # per run, at least 1200), INTRO_BENCH_STARTUP_RUNS (default 7),
@@ -52,6 +52,15 @@ echo "bench: Mesa llvmpipe, no GPU: the figures are dominated by software raster
 echo
 echo "\$ scripts/with-xvfb.sh $build/bench/frame_bench $frames"
 xrun "$build/bench/frame_bench" "$frames" | grep -v '^INFO: '
+
+# On screens scaled 2 and 3 the frame is magnified into a larger framebuffer: the
+# figures that change, and the copy's own cost.
+for scale in 2 3; do
+  echo
+  echo "\$ scripts/with-xvfb.sh $build/bench/frame_bench --scale $scale $frames"
+  xrun "$build/bench/frame_bench" --scale "$scale" "$frames" |
+    grep -E '^screen scale|^frames per second|^CPU per frame|magnifying copy|^frame time'
+done
 
 echo
 echo "\$ scripts/with-xvfb.sh $build/bench/startup_bench $runs"

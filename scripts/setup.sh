@@ -26,8 +26,8 @@ declare -A purposes=(
   # the fuzz pass of scripts/test.sh: the release's default clang, with libFuzzer and
   # the sanitizers
   [fuzz]="@run clang libclang-rt-dev"
-  # scripts/bench.sh (--callgrind), and ffmpeg for its video capture
-  [bench]="@run valgrind ffmpeg"
+  # scripts/bench.sh (--callgrind), ffmpeg for its video capture, libx11-dev for its scaled screens
+  [bench]="@run valgrind ffmpeg libx11-dev"
   # scripts/release.sh (the web build, ffmpeg for the video, zip, dpkg-shlibdeps) and
   # its tests (tests/release/run.sh: lintian, unzip, and the browser tests' packages)
   [release]="@run @web @windows @deb ffmpeg zip unzip"
