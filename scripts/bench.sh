@@ -53,12 +53,12 @@ echo
 echo "\$ scripts/with-xvfb.sh $build/bench/frame_bench $frames"
 xrun "$build/bench/frame_bench" "$frames" | grep -v '^INFO: '
 
-# On screens scaled 2 and 3 the frame is magnified into a larger framebuffer: the
-# figures that change, and the copy's own cost.
+# On screens scaled 2 and 3 (on a screen the window fits) the frame is magnified into
+# a larger framebuffer: the figures that change, and the copy's own cost.
 for scale in 2 3; do
   echo
-  echo "\$ scripts/with-xvfb.sh $build/bench/frame_bench --scale $scale $frames"
-  xrun "$build/bench/frame_bench" --scale "$scale" "$frames" |
+  echo "\$ INTRO_XVFB_SCREEN=2560x1600 scripts/with-xvfb.sh $build/bench/frame_bench --scale $scale $frames"
+  INTRO_XVFB_SCREEN=2560x1600 xrun "$build/bench/frame_bench" --scale "$scale" "$frames" |
     grep -E '^screen scale|^frames per second|^CPU per frame|magnifying copy|^frame time'
 done
 
