@@ -26,7 +26,9 @@
 // before it changes where frames go, so a change takes effect between frames.
 //
 // The magnifying step is one glBlitFramebuffer, which OpenGL 3.3 core, OpenGL ES 3.0
-// (WebGL 2) and OpenGL 2.1 (EXT_framebuffer_blit) all have.
+// (WebGL 2) and OpenGL 2.1 (EXT_framebuffer_blit) all have, and which costs llvmpipe
+// less than a draw of the frame's texture; OpenGL ES 2.0 has none, and would need that
+// draw (docs/layer.md).
 #ifndef RAYLIB_GFX_FRAME_TARGET_H
 #define RAYLIB_GFX_FRAME_TARGET_H
 
