@@ -5,7 +5,9 @@
 #   Windows       the libraries scripts/windows-libraries.sh builds (static, in the
 #                 order they use each other), through the toolchain file's pkg-config
 #   the fuzz build the layer's libraries
-#   Linux         the layer's, and the tools' and the tests' own
+#   Linux         the layer's and the tools', and the tests' own only where the tests
+#                 are built (INTRO_TESTS), so that the intro builds with the run
+#                 purpose's packages alone (scripts/setup.sh)
 find_package(Stb REQUIRED)
 if(EMSCRIPTEN)
   return()
@@ -32,5 +34,11 @@ if(INTRO_FUZZ)
 endif()
 pkg_check_modules(DEFLATE REQUIRED IMPORTED_TARGET libdeflate) # intro-capture's PNG frames
 pkg_check_modules(VORBISENC REQUIRED IMPORTED_TARGET vorbisenc vorbis ogg)
-pkg_check_modules(X11 IMPORTED_TARGET x11)
-pkg_check_modules(XCOMPOSITE REQUIRED IMPORTED_TARGET xcomposite) # the tests' window grabs
+if(INTRO_TESTS OR INTRO_BENCH)
+  # The tests' window helper (X windows, and their grabs), and the benchmarks'
+  # scaled screens (Xft.dpi on their display).
+  pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
+endif()
+if(INTRO_TESTS)
+  pkg_check_modules(XCOMPOSITE REQUIRED IMPORTED_TARGET xcomposite)
+endif()

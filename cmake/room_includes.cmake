@@ -1,12 +1,10 @@
 # The rooms of the layer (raylib/*/) are closed: their headers are the layer's alone.
-# intro_check_room_includes(DIR) walks every target defined under DIR and, for each one
-# but the layer itself:
-# - fails the configuration if it does not link intro_flags (cmake/intro_flags.cmake),
-#   since the sanitizer and hardening flags reach a target only through it;
-# - makes its build depend on a check (cmake/check_room_includes.cmake) that lists
-#   every header its sources include, as its compiler finds them with its own include
-#   folders and definitions, and fails when one lies in a room: however it is
-#   reached, by a relative path or an include folder.
+# intro_check_room_includes(DIR) walks every target defined under DIR and makes the
+# build of each one but the layer itself depend on a check
+# (cmake/check_room_includes.cmake) that lists every header its sources include, as
+# its compiler finds them with its own include folders and definitions, and fails
+# when one lies in a room: however it is reached, by a relative path or an include
+# folder.
 set(INTRO_ROOM_CHECK_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/check_room_includes.cmake)
 
 function(intro_room_includes_of target)
@@ -45,10 +43,6 @@ function(intro_check_room_includes dir)
     get_target_property(type ${target} TYPE)
     if(NOT type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
       continue()
-    endif()
-    get_target_property(links ${target} LINK_LIBRARIES)
-    if(NOT "intro_flags" IN_LIST links)
-      message(FATAL_ERROR "${target} does not link intro_flags, which carries the build's flags")
     endif()
     if(NOT target STREQUAL "raylib")
       intro_room_includes_of(${target})

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# The Debian 13 pass: a Debian 13 system made with debootstrap from Debian's packages
-# and kept in build-debian13/system/, with a copy of this tree in /root/src (its own
-# build folders, so the host's are never touched). Inside it, as a new user of Debian
-# 13 would: the normal build and its tests (scripts/test.sh --quick), the browser
-# tests on a page built with Debian 13's emscripten (tests/web/run.sh), and the
-# release's .deb, built on this machine's Debian 12, installed with apt, run and
-# removed (tests/release/deb.test.js).
+# The Debian 13 pass: a Debian 13 system with the packages of the passes inside (the
+# purposes test, web, deb and wayland), made from Debian's packages and kept in the
+# cache outside the clone (scripts/debian-system.sh: the minimal system, and the
+# packages as a layer over it, each made once). A copy of it in build-debian13/ gets
+# a copy of this tree in /root/src. Inside, as a new user of Debian 13 would: the
+# normal build and its tests (scripts/test.sh --quick), the browser tests on a page
+# built with Debian 13's emscripten (tests/web/run.sh), and the release's .deb, built
+# on this machine, installed with apt, run and removed (tests/release/deb.test.js).
 #   bash scripts/debian13.sh [--deb FILE]
 #   bash scripts/debian13.sh --shell [CMD...]
 #     --deb FILE   the package to install (default: the one the release pass left in
@@ -13,19 +14,18 @@
 #     --shell      only copy the tree in and run CMD in it inside the system (as
 #                  --shell bash scripts/windows.sh), or a shell
 #   BROWSERS=...   the engines of the browser tests inside (default: chromium)
-#   DEBIAN13_CACHE=DIR   where the system is kept (default: build-debian13/)
-# As root. A missing or half-made system is made anew (debootstrap 2 to 6 minutes on
-# a busy machine, its packages 7 more); rm -rf build-debian13 starts from nothing.
-# Every mount is undone when the script ends, however it ends.
+# As root. The copy's changes (its build folders, what a shell installed) stay in
+# build-debian13/ for the next run while the system is the same; rm -rf
+# build-debian13 starts from a fresh copy. Inside, ccache and npm keep their caches
+# in the cache too. Every mount is undone when the script ends, however it ends.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
-
-say() { echo "debian13: $*"; }
-die() {
-  echo "debian13: $*" >&2
-  exit 1
-}
+system_name=debian13
+. scripts/cache.sh
+. scripts/debian-system.sh
+say() { system_say "$@"; }
+die() { system_die "$@"; }
 
 deb=""
 shell=0
@@ -47,117 +47,44 @@ took() {
   started=$SECONDS
 }
 
-cache="${DEBIAN13_CACHE:-$root/build-debian13}"
-system="$cache/system"
-# The marker names what the system was made with; a change to it makes a new one.
-made="debootstrap minbase trixie, sources with updates and security"
+bash scripts/setup.sh debian13
+system_base trixie
+base="$system_path"
+# The purposes the passes inside need; wayland where this tree has it. The layer is
+# made anew when their list of packages changes.
+purposes="test web deb"
+bash scripts/setup.sh --list wayland >/dev/null 2>&1 && purposes+=" wayland"
+# shellcheck disable=SC2086
+system_layer debian13-packages "$base" "$(bash scripts/setup.sh --list $purposes)" \
+  bash -c "$(cat scripts/setup.sh)" setup $purposes
+took "the system"
 
-# One run at a time: a second one's mounts and its ending would undo the first's.
-mkdir -p "$cache"
-exec 9>"$cache/lock"
-flock -n 9 || die "another run is using $cache"
-
-# Undoes every mount under the system, deepest first. umount -l, since a process
-# that outlived its test (a browser) may still hold one.
-unmount_all() {
-  local target
-  awk -v top="$system/" 'index($5 "/", top) == 1 {print $5}' /proc/self/mountinfo | sort -r |
-    while read -r target; do umount -l "$target" || true; done
-}
-mounted() { awk -v top="$system/" 'index($5 "/", top) == 1 {found = 1} END {exit !found}' /proc/self/mountinfo; }
-trap unmount_all EXIT
-trap 'exit 130' INT TERM
-
-# The host's mirror, as its apt sources name it.
-mirror() {
-  local uri
-  uri="$(sed -n "s/^URIs: *\(\S*\).*/\1/p" /etc/apt/sources.list.d/*.sources 2>/dev/null |
-    grep -v security | head -n 1)"
-  echo "${uri:-http://deb.debian.org/debian}"
-}
-
-make_system() {
-  bash scripts/setup.sh debian13
-  unmount_all
-  mounted && die "something is still mounted under $system; not removing it"
-  rm -rf "$system" "$system.new"
-  mkdir -p "$cache"
-  local url
-  url="$(mirror)"
-  say "making Debian 13 in $system from $url"
-  debootstrap --variant=minbase --include=git,ca-certificates,sudo trixie "$system.new" "$url" \
-    >"$cache/debootstrap.log" 2>&1 || { tail -n 20 "$cache/debootstrap.log" >&2; die "debootstrap failed"; }
-  # The point releases' fixes come through trixie-updates and the security suite.
-  rm -f "$system.new/etc/apt/sources.list"
-  cat >"$system.new/etc/apt/sources.list.d/debian.sources" <<EOF
-Types: deb
-URIs: $url
-Suites: trixie trixie-updates
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-
-Types: deb
-URIs: ${url%/debian}/debian-security
-Suites: trixie-security
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-EOF
-  # A system that is thrown away on a crash needs no fsync after every file dpkg
-  # writes, nor man-db's index: both cost minutes on a busy disk.
-  echo force-unsafe-io >"$system.new/etc/dpkg/dpkg.cfg.d/unsafe-io"
-  rm -f "$system.new/var/lib/man-db/auto-update"
-  echo "$made" >"$system.new/.made"
-  mv "$system.new" "$system"
-}
-
-if [ "$(cat "$system/.made" 2>/dev/null)" != "$made" ]; then
-  make_system
-  took "making the system"
-fi
-
-# What the system needs of the host: the kernel's file systems, the name server and
-# the certificate authorities the host trusts (npm's registry is reached through
-# them here).
-for m in proc sys dev dev/pts dev/shm; do
-  mkdir -p "$system/$m"
-  mount --bind "/$m" "$system/$m"
-done
-cp -L /etc/resolv.conf "$system/etc/resolv.conf"
-if compgen -G "/usr/local/share/ca-certificates/*.crt" >/dev/null; then
-  cp /usr/local/share/ca-certificates/*.crt "$system/usr/local/share/ca-certificates/"
-fi
+copy="$root/build-debian13"
+system_copy "$copy" "$system_path" --keep
+system_bind "$copy" "$cache_root/ccache" /root/.cache/kob-invitation/ccache
+system_bind "$copy" "$cache_root/npm/debian13" /root/.npm
 
 # The tree as git sees it (tracked and untracked files, not the ignored ones), with
 # the times of its files, so that a second run rebuilds only what changed. Files gone
 # from the tree go from the copy; its build folders and node_modules stay.
-src="$system/root/src"
+src="$copy/root/root/src"
 mkdir -p "$src"
-listing="$cache/files"
+listing="$copy/files"
 git ls-files -z -co --exclude-standard | xargs -0 -r sh -c 'for f; do [ -e "$f" ] && printf "%s\n" "$f"; done' sh |
   sort >"$listing"
 (cd "$src" && find . \( -path './build*' -o -name node_modules \) -prune -o \( -type f -o -type l \) -printf '%P\n' | sort) |
   comm -23 - "$listing" | (cd "$src" && xargs -r -d '\n' rm -f)
 tar -cf - --verbatim-files-from -T "$listing" | tar -xf - -C "$src"
 
-# Every command starts from an empty environment, so nothing of the host's leaks in.
-inside() {
-  chroot "$system" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM="${TERM:-dumb}" \
-    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-    NPM_CONFIG_CAFILE=/etc/ssl/certs/ca-certificates.crt "$@"
-}
-inside update-ca-certificates >/dev/null 2>&1 || die "update-ca-certificates failed"
+inside() { system_run "$copy" bash -c 'cd /root/src && "$@"' bash "$@"; }
 
 if [ "$shell" -eq 1 ]; then
   [ $# -gt 0 ] || { say "the tree is in /root/src; exit the shell to unmount"; set -- bash -i; }
-  inside bash -c 'cd /root/src && exec "$@"' bash "$@"
+  inside "$@"
   exit
 fi
 
-# The purposes the passes inside need; wayland where this tree has it.
-purposes="test web deb"
-bash scripts/setup.sh --list wayland >/dev/null 2>&1 && purposes+=" wayland"
-
-inside bash -c "cd /root/src && bash scripts/setup.sh $purposes"
+inside bash scripts/setup.sh $purposes
 took "the packages"
 
 # The three steps run whatever the one before found, so that one run shows all that
@@ -166,7 +93,7 @@ failed=()
 step() {
   local name="$1"
   shift
-  inside bash -c 'cd /root/src && "$@"' bash "$@" || failed+=("$name")
+  inside "$@" || failed+=("$name")
   took "$name"
 }
 step "the normal build and its tests" bash scripts/test.sh --quick
@@ -177,23 +104,24 @@ if [ -z "$deb" ]; then
   deb="$(ls -t build-release/stage/dist/kob-invitation_*_amd64.deb 2>/dev/null | head -n 1 || true)"
   if [ -z "$deb" ]; then
     say "no .deb from the release pass: making the release (scripts/release.sh)"
-    bash scripts/release.sh --out "$cache/release" --video-frames 30
-    deb="$(ls "$cache"/release/kob-invitation_*_amd64.deb)"
+    bash scripts/release.sh --out "$copy/release" --video-frames 30
+    deb="$(ls "$copy"/release/kob-invitation_*_amd64.deb)"
   fi
 fi
 [ -f "$deb" ] || die "no package at $deb"
-rm -rf "$system/root/deb"
-mkdir -p "$system/root/deb"
-cp "$deb" "$system/root/deb/"
+rm -rf "$copy/root/root/deb"
+mkdir -p "$copy/root/root/deb"
+cp "$deb" "$copy/root/root/deb/"
 # apt reads a local package as its own unprivileged user.
-chmod -R a+rX "$system/root/deb"
-chmod a+x "$system/root"
+chmod -R a+rX "$copy/root/root/deb"
+chmod a+x "$copy/root/root"
 version="$(dpkg-deb -f "$deb" Version)"
 # The time its entries carry, for the test that reads them.
 epoch="$(date -d "$(dpkg-deb --fsys-tarfile "$deb" | TZ=UTC tar -tv --full-time | awk 'NR == 1 {print $4, $5, "UTC"}')" +%s)"
 say "the package: ${deb#"$root"/} ($version)"
-# pngjs comes from the browser tests' lock file, which the step above installs.
-step "the package's tests" env RELEASE_DIST=/root/deb RELEASE_VERSION="$version" \
+# pngjs comes from the browser tests' lock file, which the step above installs. The
+# system has no arm64 architecture, so the amd64 package is the one tested.
+step "the package's tests" env RELEASE_DIST=/root/deb RELEASE_VERSION="$version" RELEASE_ARCHITECTURES=amd64 \
   SOURCE_DATE_EPOCH="$epoch" MESA_SHADER_CACHE_DISABLE=true \
   bash -c '(cd tests/web && { [ -d node_modules/pngjs ] || npm ci --no-audit --no-fund --loglevel=error; }) &&
     bash scripts/with-xvfb.sh node --test --test-concurrency=1 tests/release/deb.test.js'

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Makes the release files in dist/, the same bytes on every run of one commit:
-#   kob-invitation_V_amd64.deb            the Debian package
+#   kob-invitation_V_amd64.deb            the Debian package, for 64-bit PCs
+#   kob-invitation_V_arm64.deb            and for 64-bit ARM (Raspberry Pi OS and others)
 #   kob-invitation-V-windows-x64.zip      intro.exe, gfx/, sfx/ and a readme
 #   kob-invitation-V-web.zip              the web page, index.html at its root
 #   kob-invitation-V-2160x1440.mp4        frames 1 to 3500 (one scroller cycle), 3x
@@ -11,7 +12,8 @@
 #     --out DIR           write there instead of dist/ (a new or empty folder, or
 #                         one holding an earlier release, whose files are replaced)
 #     --video-frames N    a shorter video, for tests (default 3500)
-# Builds in build-release/ (native), build-release-web/ (emscripten) and
+# Builds in build-release/ (native), build-release-arm64/ (Debian's arm64 cross
+# compilers over its multiarch libraries), build-release-web/ (emscripten) and
 # build-windows/ (mingw-w64, scripts/windows.sh), always at the same paths; missing
 # Debian packages are installed first (setup.sh release).
 set -euo pipefail
@@ -39,7 +41,7 @@ while [ $# -gt 0 ]; do
   case "$1" in
     --out) out="${2:?--out needs a folder}"; shift 2 ;;
     --video-frames) video_frames="${2:?--video-frames needs a number}"; shift 2 ;;
-    -h | --help) sed -n '2,15p' "$0"; exit 0 ;;
+    -h | --help) sed -n '2,18p' "$0"; exit 0 ;;
     *) die "unknown option '$1' (see --help)" ;;
   esac
 done
@@ -117,18 +119,31 @@ say "version $version, dated $(date -d "@$SOURCE_DATE_EPOCH" '+%Y-%m-%d %H:%M:%S
 date_rfc2822="$(date -R -d "@$SOURCE_DATE_EPOCH")"
 date_day="$(date -d "@$SOURCE_DATE_EPOCH" +%Y-%m-%d)"
 
-# ---- The Debian package --------------------------------------------------------------
+# The arm64 intro, cross-built as the native one is (CMakePresets.json).
+say "building the arm64 intro (build-release-arm64/)"
+quietly configure-arm64 cmake --preset release-arm64
+quietly build-arm64 cmake --build --preset release-arm64 -j "$jobs"
+
+# ---- The Debian packages -------------------------------------------------------------
+# One for each Debian architecture: make_deb ARCH PROGRAM, PROGRAM being the intro
+# built for it.
 make_deb() {
+  local arch="$1" program="$2"
   local package=kob-invitation
-  local deb="$stage/deb"
+  local deb="$stage/deb-$arch"
   local tree="$deb/root"
   local doc="$tree/usr/share/doc/$package"
+  # The architecture's GNU type names its tools (the warning that the compiler in CC
+  # is another architecture's does not concern a name).
+  local gnu_type
+  gnu_type="$(dpkg-architecture -a "$arch" -q DEB_HOST_GNU_TYPE 2>/dev/null)" ||
+    die "dpkg-architecture knows no architecture $arch"
   mkdir -p "$tree/DEBIAN" "$tree/usr/bin" "$tree/usr/lib/$package" "$tree/usr/share/$package" \
     "$tree/usr/share/applications" "$tree/usr/share/icons/hicolor/128x128/apps" \
     "$tree/usr/share/man/man6" "$doc"
   # As Debian's own packages strip: no symbols, no compiler notes.
-  strip --strip-unneeded --remove-section=.comment --remove-section=.note \
-    -o "$tree/usr/lib/$package/intro" build-release/intro
+  "$gnu_type-strip" --strip-unneeded --remove-section=.comment --remove-section=.note \
+    -o "$tree/usr/lib/$package/intro" "$program"
   cp -r gfx sfx "$tree/usr/share/$package/"
   fill packaging/kob-invitation.sh "$tree/usr/bin/$package" "VERSION=$version"
   # The launcher sources the sound-device rule that the project's scripts use.
@@ -140,19 +155,21 @@ make_deb() {
   cp gfx/kob.png "$tree/usr/share/icons/hicolor/128x128/apps/$package.png"
   fill packaging/kob-invitation.6 "$deb/$package.6" "VERSION=$version" "DATE=$date_day"
   gzip -9n <"$deb/$package.6" >"$tree/usr/share/man/man6/$package.6.gz"
-  fill packaging/README.linux.txt "$doc/README" "VERSION=$version"
+  fill packaging/README.linux.txt "$doc/README" "VERSION=$version" "ARCHITECTURE=$arch"
   cp packaging/copyright "$doc/copyright"
   fill packaging/changelog.in "$deb/changelog" "VERSION=$version" "CHANGELOG_DATE=$date_rfc2822"
   gzip -9n <"$deb/changelog" >"$doc/changelog.gz"
 
   # Depends: the packages holding the libraries the binary links, at the versions
-  # its symbols need. dpkg-shlibdeps reads a debian/control, so it gets one.
+  # its symbols need. dpkg-shlibdeps reads a debian/control, so it gets one, and the
+  # architecture from dpkg-architecture's environment: it then looks for the
+  # libraries in that architecture's multiarch folders and packages.
   mkdir -p "$deb/debian"
-  printf 'Source: %s\n\nPackage: %s\nArchitecture: amd64\n' "$package" "$package" \
+  printf 'Source: %s\n\nPackage: %s\nArchitecture: %s\n' "$package" "$package" "$arch" \
     >"$deb/debian/control"
   local depends
-  depends="$(cd "$deb" && dpkg-shlibdeps -O "root/usr/lib/$package/intro" |
-    sed -n 's/^shlibs:Depends=//p')"
+  depends="$(cd "$deb" && CC="$gnu_type-gcc" dpkg-architecture -a "$arch" -c \
+    dpkg-shlibdeps -O "root/usr/lib/$package/intro" | sed -n 's/^shlibs:Depends=//p')"
   [ -n "$depends" ] || die "dpkg-shlibdeps found no libraries for the intro"
 
   local programs=("usr/bin/$package" "usr/lib/$package/intro")
@@ -160,7 +177,7 @@ make_deb() {
   local size
   size="$(find "$tree" -path "$tree/DEBIAN" -prune -o -type f -printf '%s\n' |
     awk '{ kib += int(($1 + 1023) / 1024) } END { print kib }')"
-  fill packaging/control.in "$tree/DEBIAN/control" "VERSION=$version" \
+  fill packaging/control.in "$tree/DEBIAN/control" "VERSION=$version" "ARCHITECTURE=$arch" \
     "INSTALLED_SIZE=$size" "DEPENDS=$depends"
   (cd "$tree" && find usr -type f | sort | xargs md5sum >DEBIAN/md5sums)
   normalise_tree "$tree" "${programs[@]}"
@@ -168,10 +185,11 @@ make_deb() {
   # One compressor thread: xz's output on one thread differs from its output on
   # several, which would make the file depend on the machine's cores.
   dpkg-deb --root-owner-group -Zxz --threads-max=1 --build "$tree" \
-    "$stage/dist/${package}_${version}_amd64.deb" >/dev/null
+    "$stage/dist/${package}_${version}_${arch}.deb" >/dev/null
 }
-say "packing the Debian package"
-make_deb
+say "packing the Debian packages"
+make_deb amd64 build-release/intro
+make_deb arm64 build-release-arm64/intro
 
 # ---- The web page --------------------------------------------------------------------
 # Its own site folder, made afresh, so nothing from another build rides along.
@@ -182,7 +200,10 @@ make_web_zip() {
   # This machine's node does not look in Debian's module folder, where emcc's acorn is.
   export NODE_PATH=/usr/share/nodejs
   quietly web-configure cmake --preset release-web
-  quietly web-build cmake --build --preset release-web -j "$jobs"
+  # In the caller's locale, not LC_ALL=C: a compiler cache keys on the locale (it sets
+  # the diagnostics' language), so the objects of a browser build (scripts/web.sh,
+  # compiled alike) are found there. The objects do not depend on it.
+  quietly web-build env -u LC_ALL cmake --build --preset release-web -j "$jobs"
   [ -f "$site/index.html" ] || die "the web build made no index.html"
   local tree="$stage/web"
   cp -r "$site" "$tree"

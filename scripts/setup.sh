@@ -15,9 +15,10 @@ declare -A purposes=(
   [run]="g++ cmake ninja-build pkg-config
     libglfw3-dev libepoxy-dev libopenal-dev libstb-dev libvorbis-dev libogg-dev libgif-dev
     libdeflate-dev libwayland-dev libgl1-mesa-dri libegl-mesa0 libopenal1 xvfb xauth xdotool"
-  # the tests: GoogleTest, the X libraries of their window helper, and the tools
-  # they run (gifsicle, ffmpeg and ffprobe)
-  [test]="@run libgtest-dev libx11-dev libxcomposite-dev gifsicle ffmpeg"
+  # the tests: GoogleTest, the X libraries of their window helper, the tools they
+  # run (gifsicle, ffmpeg and ffprobe), and ccache, through which scripts/test.sh
+  # compiles every build (scripts/cache.sh)
+  [test]="@run libgtest-dev libx11-dev libxcomposite-dev gifsicle ffmpeg ccache"
   # the Wayland tests (tests/platform_wayland_test.cpp, which skip with Debian 12's
   # GLFW 3.3): headless compositors, sway with a seat and weston without, swaymsg to
   # read sway's windows and close them, wtype for keys on a virtual keyboard, grim for
@@ -28,14 +29,27 @@ declare -A purposes=(
   [fuzz]="@run clang libclang-rt-dev"
   # scripts/bench.sh (--callgrind), ffmpeg for its video capture, libx11-dev for its scaled screens
   [bench]="@run valgrind ffmpeg libx11-dev"
-  # scripts/release.sh (the web build, ffmpeg for the video, zip, dpkg-shlibdeps) and
-  # its tests (tests/release/run.sh: lintian, unzip, and the browser tests' packages)
-  [release]="@run @web @windows @deb ffmpeg zip unzip"
+  # scripts/release.sh (the web build, the arm64 build, ffmpeg for the video, zip,
+  # dpkg-shlibdeps) and its tests (tests/release/run.sh: lintian, unzip, and the
+  # browser tests' packages)
+  [release]="@run @web @windows @arm64 @deb ffmpeg zip unzip"
   # the .deb's tests (tests/release/deb.test.js): lintian, dpkg-deb, objdump, and the
   # intro under Xvfb driven by xdotool
   [deb]="lintian dpkg-dev binutils xvfb xauth xdotool npm"
+  # the arm64 build (cmake/aarch64-linux-gnu.cmake) and its pass (tests/arm64/run.sh):
+  # the cross compilers, the arm64 libraries through Debian's multiarch (the arm64
+  # architecture is added for them), arm64 Mesa and OpenAL Soft to run it under
+  # qemu-user, and the amd64 build and npm for what it is compared with
+  [arm64]="@run crossbuild-essential-arm64 qemu-user npm
+    libglfw3-dev:arm64 libepoxy-dev:arm64 libopenal-dev:arm64 libstb-dev:arm64
+    libvorbis-dev:arm64 libogg-dev:arm64 libgif-dev:arm64 libdeflate-dev:arm64
+    libwayland-dev:arm64 libgl1-mesa-dri:arm64 libglx-mesa0:arm64 libegl-mesa0:arm64
+    libopenal1:arm64"
   # scripts/debian13.sh, on the host: it makes the Debian 13 system
   [debian13]="debootstrap"
+  # scripts/newcomer.sh, on the host: it makes the fresh systems, and reads the
+  # intro's screenshot with python3
+  [newcomer]="debootstrap python3"
   # clang-format for the C++ you change (the repository's .clang-format)
   [format]="clang-format"
   # the web page (scripts/web.sh): Debian's emscripten (with its clang, binaryen and
@@ -101,6 +115,15 @@ done
 
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
+# A package named NAME:ARCH is another architecture's, through Debian's multiarch:
+# dpkg must know that architecture before apt-get update reads its package lists.
+for arch in $(printf '%s\n' "${missing[@]}" | sed -n 's/^[^:]*:\([a-z0-9]*\)$/\1/p' | sort -u); do
+  if [ "$arch" != "$(dpkg --print-architecture)" ] &&
+    ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
+    echo "setup: adding the architecture $arch"
+    $sudo dpkg --add-architecture "$arch"
+  fi
+done
 echo "setup: installing ${missing[*]}"
 # Another apt run (a second set-up, an unattended upgrade) holds the lock for a
 # while: wait for it instead of failing.

@@ -5,6 +5,7 @@
 # (bash scripts/with-xvfb.sh bash tests/fuzz/run.sh ...).
 # New inputs go into BUILD_DIR/corpus/<target>; crashes, leaks and hangs into
 # BUILD_DIR/artifacts/. The exit status is non-zero if any target found something.
+# The targets run side by side, one a core (FUZZ_JOBS, default: every core).
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 build="$(realpath "$1")"
@@ -28,17 +29,17 @@ declare -A options=(
 )
 
 mkdir -p "$build/artifacts"
-failed=0
-for t in "${targets[@]}"; do
-  fuzzer="$build/fuzz_$t"
-  corpus="$build/corpus/$t"
+rm -f "$build"/artifacts/*.status
+# One target's regression cases, then its bounded run; its report goes to
+# artifacts/TARGET.summary and its status is the result.
+fuzz_target() {
+  local t=$1 fuzzer="$build/fuzz_$1" corpus="$build/corpus/$1" status runs cov started=$SECONDS
   mkdir -p "$corpus"
-  regressions=("$here/regressions/$t"/*)
+  local regressions=("$here/regressions/$t"/*)
   if [ -e "${regressions[0]}" ]; then
     if ! "$fuzzer" -timeout=60 "${regressions[@]}" >"$build/artifacts/$t-regressions.log" 2>&1; then
       echo "fuzz: $t fails a regression case (see $build/artifacts/$t-regressions.log)"
-      failed=1
-      continue
+      return 1
     fi
   fi
   # -timeout: an input that takes longer than this is reported as a hang.
@@ -52,9 +53,23 @@ for t in "${targets[@]}"; do
   if [ "$status" -ne 0 ]; then
     echo "fuzz: $t FOUND A PROBLEM after ${runs:-?} runs (see $build/artifacts/$t.log)"
     grep -m 3 -E 'ERROR|runtime error|SUMMARY' "$build/artifacts/$t.log" | sed 's/^/  /'
-    failed=1
-  else
-    echo "fuzz: $t ran $seconds s, ${runs:-?} inputs, $cov, nothing found"
+    return 1
   fi
+  echo "fuzz: $t ran $seconds s, ${runs:-?} inputs, $cov, nothing found"
+}
+
+# Each target is one process on one core: as many run side by side as there are
+# cores (FUZZ_JOBS), each for the whole of its time; the reports come in the
+# targets' order.
+jobs="${FUZZ_JOBS:-$(nproc 2>/dev/null || echo 1)}"
+for t in "${targets[@]}"; do
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
+  { fuzz_target "$t"; echo $? >"$build/artifacts/$t.status"; } >"$build/artifacts/$t.summary" 2>&1 &
+done
+wait
+failed=0
+for t in "${targets[@]}"; do
+  cat "$build/artifacts/$t.summary"
+  [ "$(cat "$build/artifacts/$t.status" 2>/dev/null)" = 0 ] || failed=1
 done
 exit "$failed"

@@ -171,19 +171,23 @@ int main(int argc, char **argv)
     StartIntro();
     SetRandomSeed(options.seed);
 
-    // With the sound alone to write, the frames only step the scene and the sound.
+    // With the sound alone to write, the frames only step the scene and the sound; so do
+    // the frames before the first one kept: every frame draws the whole window and the
+    // whole canvas again, so a frame's pictures depend on the scene alone.
     bool pictures = false;
     for (auto &output : outputs) pictures = pictures || output->WantsPictures();
-    SetDrawingSkipped(!pictures);
+    SetDrawingSkipped(!pictures || options.first > 0);
     sink.scale = options.scale;
 
     const int total = options.first + options.frames;
     float stereo[2 * SAMPLES_PER_FRAME];
     StartProgress(total, !options.quiet);
     for (int frame = 0; frame < total; frame++) {
-        // Frames before the first one kept are drawn but never read back.
         const bool kept = frame >= options.first;
-        if (frame == options.first && pictures) SetFrameReadback(OnFrame, nullptr);
+        if (frame == options.first && pictures) {
+            SetDrawingSkipped(false);
+            SetFrameReadback(OnFrame, nullptr);
+        }
         sink.frame = frame;
         sink.delivered = false;
         RunCapturedFrame(stereo);

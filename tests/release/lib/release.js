@@ -14,6 +14,9 @@ const ROOT = path.resolve(__dirname, '../../..');
 const DIST = process.env.RELEASE_DIST;
 const VERSION = process.env.RELEASE_VERSION;
 const EPOCH = Number(process.env.SOURCE_DATE_EPOCH); // the time every file carries
+// The architectures of the .deb files to test: release.sh makes both; a system
+// without Debian's arm64 architecture is given its own alone.
+const ARCHITECTURES = (process.env.RELEASE_ARCHITECTURES || 'amd64 arm64').trim().split(/\s+/);
 if (!DIST || !VERSION || !EPOCH) throw new Error('run these through tests/release/run.sh');
 
 // puppeteer-core and pngjs are installed for the browser tests, in tests/web/.
@@ -64,5 +67,5 @@ function zipEntries(name) {
 const ZIP_STAMP = new Date((EPOCH + (EPOCH % 2)) * 1000).toISOString().replace(/[-:]/g, '').replace('T', '.')
   .slice(0, 15);
 
-module.exports = {ROOT, DIST, VERSION, EPOCH, ZIP_STAMP, zipEntries, webRequire, run, output, until, tempDir,
-                  unzip, startShow};
+module.exports = {ROOT, DIST, VERSION, EPOCH, ARCHITECTURES, ZIP_STAMP, zipEntries, webRequire, run, output,
+                  until, tempDir, unzip, startShow};
