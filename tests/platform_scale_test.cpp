@@ -29,10 +29,10 @@ const test::Rgba &CapturedFrame()
     static test::Rgba frame;
     if (frame.width == 0) {
         test::TempDir dir;
-        const test::ExitStatus status =
-            test::RunCommand({test::BinaryPath("intro-capture"), "--quiet", "-C", INTRO_SOURCE_DIR,
-                              "--seed", "1", "-n", std::to_string(kFrames), dir.Join("frames")},
-                             300);
+        const test::ExitStatus status = test::RunCommand(
+            {test::BinaryPath("intro-capture"), "--quiet", "-C", INTRO_SOURCE_DIR, "--seed", "1",
+             "--start", std::to_string(kFrames - 1), "-n", "1", dir.Join("frames")},
+            300);
         EXPECT_TRUE(status.Exited(0)) << status.Describe();
         EXPECT_TRUE(test::ReadPng(dir.Join("frames/" + test::FrameFileName(kFrames - 1)), &frame));
     }

@@ -4,7 +4,8 @@
 //   still_frame FRAMES OUT.png
 //
 // Runs the intro's own start-up and FRAMES loop passes, seeded as intro-capture --seed 1
-// and on the virtual clock, so the last frame is intro-capture's frame FRAMES - 1. It
+// and on the virtual clock, drawing only the last, so that it is intro-capture's frame
+// FRAMES - 1. It
 // saves that frame as the layer reads it back (720 x 480) to OUT.png, then shows it
 // again and again, as an opaque texture drawn 1:1, until the window is asked to close:
 // the window keeps following its scale while the picture stands still. Run it from a
@@ -38,8 +39,16 @@ int main(int argc, char **argv)
     SetVirtualClock(true);
     StartIntro();
     SetRandomSeed(1);
-    SetFrameReadback(KeepFrame, nullptr);
-    for (int i = 0; i < frames && !WindowShouldClose(); i++) RunLoopPass();
+    // As intro-capture --start does, the frames before the last step the scene without
+    // drawing: every frame draws the whole window anew.
+    SetDrawingSkipped(true);
+    for (int i = 0; i < frames && !WindowShouldClose(); i++) {
+        if (i == frames - 1) {
+            SetDrawingSkipped(false);
+            SetFrameReadback(KeepFrame, nullptr);
+        }
+        RunLoopPass();
+    }
     SetFrameReadback(nullptr, nullptr);
 
     test::Rgba frame;
