@@ -1,15 +1,19 @@
 // windows_scale_test.cpp - intro.exe on a Windows desktop at 200 % (Wine's LogPixels
 // at 192 dpi), observed from outside: its window is 1440 x 960 pixels, twice the
 // frame's size and centred, and a screenshot of it is a frame magnified by 2, every
-// 2 x 2 block of the window one colour. The setting lives in a prefix of the test's
-// own, so that the other Windows tests keep 96 dpi.
+// 2 x 2 block of the window one colour, with the picture in every quarter of it (not
+// a 720 x 480 frame in one corner and the clear colour around it). The setting lives
+// in a prefix of the test's own, so that the other Windows tests keep 96 dpi.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "deadline.h"
 #include "intro_checks.h"
 #include "magnified.h"
 #include "process.h"
@@ -59,6 +63,23 @@ class ScaledPrefix {
     bool made = false;
 };
 
+// Whether a quarter (0 to 3) of the frame shows the picture. The backdrop covers the
+// whole frame: each quarter of every frame of the show has 10 colours or more, where
+// a window cleared, or not drawn yet, has one.
+bool HasPicture(const test::Rgba &frame, int quarter)
+{
+    const int w = frame.width / 2, h = frame.height / 2;
+    const int left = quarter % 2 * w, top = quarter / 2 * h;
+    std::set<uint32_t> colours;
+    for (int y = top; y < top + h; y++) {
+        for (int x = left; x < left + w; x++) {
+            const uint8_t *p = frame.At(x, y);
+            colours.insert(uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
+        }
+    }
+    return colours.size() > 4;
+}
+
 TEST(WindowsScale, At192DpiTheWindowIsTwiceTheFramesSizeAndItsPictureCrisp)
 {
     ASSERT_EQ(win::NotReady(), "");
@@ -81,14 +102,24 @@ TEST(WindowsScale, At192DpiTheWindowIsTwiceTheFramesSizeAndItsPictureCrisp)
 
     test::WindowInfo info;
     ASSERT_TRUE(test::GetWindowInfo(window, &info));
-    EXPECT_EQ(info.width, 1440);
-    EXPECT_EQ(info.height, 960);
+    ASSERT_EQ(info.width, 1440);
+    ASSERT_EQ(info.height, 960);
     EXPECT_EQ(info.x, (info.screenWidth - 1440) / 2);
     EXPECT_EQ(info.y, (info.screenHeight - 960) / 2);
 
-    test::Rgba shot;
-    ASSERT_TRUE(test::GrabWindow(window, &shot, 60)) << log();
-    const test::Rgba frame = test::ShrinkMagnified(shot, 0, 0, 1440, 960, 720, 480);
+    // Wine shows the window black until the show's first frame reaches it (a few
+    // seconds on a busy machine): the window is grabbed until a grab shows the picture
+    // in all four quarters.
+    test::Rgba shot, frame;
+    const auto deadline = test::Deadline(kStartSeconds);
+    bool whole = false;
+    while (!whole && test::Clock::now() < deadline) {
+        ASSERT_TRUE(test::GrabWindow(window, &shot, 60)) << log();
+        frame = test::ShrinkMagnified(shot, 0, 0, 1440, 960, 720, 480);
+        whole = true;
+        for (int quarter = 0; quarter < 4; quarter++) whole = whole && HasPicture(frame, quarter);
+    }
+    EXPECT_TRUE(whole) << "no grab showed the picture in every quarter of the window";
     const test::MagnifiedCheck check = test::CheckMagnified(shot, 0, 0, 1440, 960, frame);
     EXPECT_EQ(check.mismatched, 0) << "of " << check.checked << ": " << check.first;
 
