@@ -1,6 +1,8 @@
 // bench_support.cpp - clocks, statistics, the allocation count and the GL hooks.
 #include "bench_support.h"
 
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <dlfcn.h>
 #include <epoxy/gl.h>
 #include <execinfo.h>
@@ -336,5 +338,18 @@ void InstallStartupGlHooks()
 }
 
 #undef HOOK
+
+bool SetScreenScale(double scale)
+{
+    static Display *display = XOpenDisplay(nullptr);
+    if (!display) return false;
+    char resources[64];
+    std::snprintf(resources, sizeof resources, "Xft.dpi:\t%g\n", 96.0 * scale);
+    XChangeProperty(display, DefaultRootWindow(display), XA_RESOURCE_MANAGER, XA_STRING, 8,
+                    PropModeReplace, reinterpret_cast<const unsigned char *>(resources),
+                    int(std::strlen(resources)));
+    XSync(display, False);
+    return true;
+}
 
 } // namespace bench

@@ -103,6 +103,14 @@ template <int Id, int Category, typename R, typename... A> void InstallGlHook(R 
 void InstallFrameGlHooks();
 void InstallStartupGlHooks();
 
+// ---- A scaled screen -------------------------------------------------------------
+// Sets Xft.dpi on the X display to 96 x scale, as a scaled desktop does, before the
+// window is made: GLFW takes its content scale from it, and the layer makes the
+// window that much larger. The connection stays open for the life of the process, so
+// that a server that resets when its last client leaves (xvfb-run's) keeps it. false
+// without a display.
+bool SetScreenScale(double scale);
+
 } // namespace bench
 
 #endif

@@ -1,8 +1,11 @@
 // frame_bench.cpp - what a frame of the whole intro costs, uncapped and at 60 fps.
 //
-//   frame_bench [frames]        (default 1200 per run; run from anywhere)
+//   frame_bench [--scale S] [frames]   (default 1200 per run; run from anywhere)
 //   frame_bench --profile N     N uncapped steady frames and nothing else, for callgrind
 //   frame_bench --allocs N      where the main thread's heap allocations come from
+//
+// --scale S runs on a screen of that scale (Xft.dpi 96 x S): the window, and its
+// framebuffer, are S times the frame's size, and each frame is magnified into it.
 //
 // One process runs the intro's own start-up and RunFrame loop from the source tree
 // (where gfx/ and sfx/ are), three times over:
@@ -13,8 +16,11 @@
 //   3. capped at 60 fps: CPU % of one core and the frame intervals.
 // Along the way it counts heap allocations and the layer's GL work per frame, then the
 // pixels each frame touches (drawn and cleared) beside the least a frame could touch, and
-// ends with each target beside its figure. It prints figures; it never fails.
+// ends with each target beside its figure. On a scaled screen the split run also times
+// the magnifying copy alone. It prints figures; it never fails.
 #include <epoxy/gl.h>
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,8 +32,6 @@
 
 #include "bench_support.h"
 #include "intro.h"
-
-struct GLFWwindow;
 
 namespace {
 
@@ -49,7 +53,24 @@ struct Phases {
     double swapWall = 0;
     double eventsCpu = 0;         // glfwPollEvents
     unsigned long long quads = 0; // drawing calls that record one quad each
+    double copyWall = 0;          // the magnifying copy, finished
+    unsigned long long copies = 0;
 } phases;
+
+// The magnifying copy alone, while the split run times it: the frame's drawing is
+// finished before the copy starts, and the copy before it returns.
+PFNGLBLITFRAMEBUFFERPROC realBlit = nullptr;
+void APIENTRY TimedBlit(GLint x0, GLint y0, GLint x1, GLint y1, GLint dx0, GLint dy0, GLint dx1,
+                        GLint dy1, GLbitfield mask, GLenum filter)
+{
+    if (!phases.timing) return realBlit(x0, y0, x1, y1, dx0, dy0, dx1, dy1, mask, filter);
+    glFinish();
+    const double wall = WallSeconds();
+    realBlit(x0, y0, x1, y1, dx0, dy0, dx1, dy1, mask, filter);
+    glFinish();
+    phases.copyWall += WallSeconds() - wall;
+    phases.copies++;
+}
 
 } // namespace
 
@@ -221,6 +242,16 @@ const char *Verdict(bool met)
 int main(int argc, char **argv)
 {
     bench::MarkMainThread();
+    double scale = 1;
+    if (argc > 2 && std::strcmp(argv[1], "--scale") == 0) {
+        scale = std::atof(argv[2]);
+        if (scale < 1 || scale > 4) {
+            std::fprintf(stderr, "frame_bench: --scale takes 1 to 4\n");
+            return 2;
+        }
+        argv += 2;
+        argc -= 2;
+    }
     int frames = 1200;
     int profileFrames = 0;
     bool census = false;
@@ -232,7 +263,9 @@ int main(int argc, char **argv)
         frames = std::atoi(argv[1]);
     }
     if (frames <= 0 || (argc > 2 && profileFrames <= 0)) {
-        std::fprintf(stderr, "usage: %s [frames] | --profile frames | --allocs frames\n", argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s [--scale S] [frames] | --profile frames | --allocs frames\n",
+                     argv[0]);
         return 2;
     }
     if (chdir(INTRO_SOURCE_DIR) != 0) {
@@ -240,6 +273,10 @@ int main(int argc, char **argv)
         return 1;
     }
 
+    if (scale != 1 && !bench::SetScreenScale(scale)) {
+        std::fprintf(stderr, "frame_bench: --scale needs an X display\n");
+        return 1;
+    }
     StartIntro();
     SetRandomSeed(2021); // the same crowd on every run
 
@@ -273,7 +310,10 @@ int main(int argc, char **argv)
     // 1. Uncapped, untouched.
     RunResult plain = Run(frames);
 
-    // 2. Uncapped, split into phases.
+    // 2. Uncapped, split into phases. By now the layer has called glBlitFramebuffer
+    // where it magnifies, so libepoxy's pointer holds the driver's function.
+    realBlit = epoxy_glBlitFramebuffer;
+    epoxy_glBlitFramebuffer = TimedBlit;
     bench::InstallFrameGlHooks();
     Warm(10);
     phases = Phases{};
@@ -330,6 +370,10 @@ int main(int argc, char **argv)
     std::printf("\n== frame_bench: %d frames per run, Mesa llvmpipe, %ld cores online ==\n", frames,
                 sysconf(_SC_NPROCESSORS_ONLN));
     std::printf("context: %s\n", reinterpret_cast<const char *>(glGetString(GL_VERSION)));
+    int framebufferWidth = 0, framebufferHeight = 0;
+    glfwGetFramebufferSize(glfwGetCurrentContext(), &framebufferWidth, &framebufferHeight);
+    std::printf("screen scale %g: the window's framebuffer is %d x %d, the frame %d x %d\n", scale,
+                framebufferWidth, framebufferHeight, ScreenWidth, ScreenHeight);
 
     const int pf = plain.frames;
     std::printf("\n-- 1. uncapped --\n");
@@ -365,6 +409,10 @@ int main(int argc, char **argv)
     std::printf("  swap                       %9.3f ms CPU, %.3f ms wall\n",
                 PerFrame(ph.swapCpu, sf) * 1e3, PerFrame(ph.swapWall, sf) * 1e3);
     std::printf("  window events              %9.3f ms\n", PerFrame(ph.eventsCpu, sf) * 1e3);
+    if (ph.copies > 0)
+        std::printf("  the magnifying copy        %9.3f ms wall, finished (%llu copies; counted in "
+                    "draw submission)\n",
+                    ph.copyWall / double(ph.copies) * 1e3, ph.copies);
     std::printf(
         "  rest of the loop           %9.3f ms\n",
         PerFrame(splitMain - ph.update - ph.submit - ph.finishCpu - ph.swapCpu - ph.eventsCpu, sf) *

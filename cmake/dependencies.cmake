@@ -34,8 +34,11 @@ if(INTRO_FUZZ)
 endif()
 pkg_check_modules(DEFLATE REQUIRED IMPORTED_TARGET libdeflate) # intro-capture's PNG frames
 pkg_check_modules(VORBISENC REQUIRED IMPORTED_TARGET vorbisenc vorbis ogg)
-if(INTRO_TESTS)
-  # The tests' window helper: X windows, and their grabs.
+if(INTRO_TESTS OR INTRO_BENCH)
+  # The tests' window helper (X windows, and their grabs), and the benchmarks'
+  # scaled screens (Xft.dpi on their display).
   pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
+endif()
+if(INTRO_TESTS)
   pkg_check_modules(XCOMPOSITE REQUIRED IMPORTED_TARGET xcomposite)
 endif()

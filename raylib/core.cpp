@@ -2,12 +2,13 @@
 // (window, context, events), the renderer, text and capture together. Calls go down
 // from here only; nothing below calls back.
 //
-// A frame: BeginDrawing starts the renderer's frame on the window's framebuffer, and
-// the texture and shader modes tell the renderer where the drawing calls go and with
-// which program; EndDrawing draws what they recorded, hands the frame to capture (readback hook,
-// F12, Ctrl+F12), presents it, handles the events, and waits out the rest of the frame time
-// (the frame pacing unit's frame_limiter.h), unless the virtual clock is on or the platform paces
-// frames itself (a browser).
+// A frame: BeginDrawing tells the renderer of a change to the window's framebuffer
+// (the platform's surface) and starts the renderer's frame, and the texture and
+// shader modes tell the renderer where the drawing calls go and with which program;
+// EndDrawing draws what they recorded and puts it onto the surface, hands the frame to
+// capture (readback hook, F12, Ctrl+F12), presents it, handles the events, and waits
+// out the rest of the frame time (the frame pacing unit's frame_limiter.h), unless the
+// virtual clock is on or the platform paces frames itself (a browser).
 //
 // The show's clock is this frame clock: frame n is at n target periods (1/60 s), as on
 // the virtual clock, whatever the wall clock says. The sounds are timed by it: when
@@ -110,7 +111,7 @@ void InitWindow(int width, int height, const char *title)
         rl::SeedRandomFromClock();
 
     rl::LogRendererInfo();
-    if (!rl::StartRenderer(surface.framebuffer, surface.width, surface.height))
+    if (!rl::StartRenderer(width, height, surface.width, surface.height))
         rl::ExitWithError("GL: The renderer could not start on the %s context (%s)",
                           rl::ContextName(), rl::RendererVersion());
     rl::StartCapture();
@@ -170,6 +171,9 @@ void SetDrawingSkipped(bool skipped)
 
 void BeginDrawing(void)
 {
+    rl::Surface surface;
+    if (core.platform && core.platform->SurfaceChanged(&surface))
+        rl::ResizeSurface(surface.width, surface.height);
     if (core.soundsPaused) {
         core.soundsPaused = false;
         rl::ResumeSounds();

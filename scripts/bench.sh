@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the benchmarks (Release) and runs them under a private X server. They print
 # figures; nothing here passes or fails on a figure.
-#   bash scripts/bench.sh               frame cost, start-up, frame pacing, capture speed
+#   bash scripts/bench.sh               frame cost (unscaled, 2x, 3x), start-up, pacing, capture
 #   bash scripts/bench.sh --callgrind   also an instruction profile of 60 frames (slow)
 #   bash scripts/bench.sh --web BASE    instead, the page against BASE's (scripts/bench-web.sh)
 # Environment: INTRO_BENCH_BUILD_DIR (default build-bench), INTRO_BENCH_FRAMES (frames
@@ -54,6 +54,15 @@ echo "bench: Mesa llvmpipe, no GPU: the figures are dominated by software raster
 echo
 echo "\$ scripts/with-xvfb.sh $build/bench/frame_bench $frames"
 xrun "$build/bench/frame_bench" "$frames" | grep -v '^INFO: '
+
+# On screens scaled 2 and 3 (on a screen the window fits) the frame is magnified into
+# a larger framebuffer: the figures that change, and the copy's own cost.
+for scale in 2 3; do
+  echo
+  echo "\$ INTRO_XVFB_SCREEN=2560x1600 scripts/with-xvfb.sh $build/bench/frame_bench --scale $scale $frames"
+  INTRO_XVFB_SCREEN=2560x1600 xrun "$build/bench/frame_bench" --scale "$scale" "$frames" |
+    grep -E '^screen scale|^frames per second|^CPU per frame|magnifying copy|^frame time'
+done
 
 echo
 echo "\$ scripts/with-xvfb.sh $build/bench/startup_bench $runs"

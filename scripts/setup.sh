@@ -21,13 +21,14 @@ declare -A purposes=(
   [test]="@run libgtest-dev libx11-dev libxcomposite-dev gifsicle ffmpeg pulseaudio pulseaudio-utils pipewire-pulse wireplumber openbox x11-utils ccache"
   # the Wayland tests (tests/platform_wayland_test.cpp, which skip with Debian 12's
   # GLFW 3.3): headless compositors, sway with a seat and weston without, swaymsg to
-  # read sway's windows and close them, wtype for keys on a virtual keyboard
-  [wayland]="@test sway weston wtype"
+  # read sway's windows and close them, wtype for keys on a virtual keyboard, grim for
+  # screenshots of a scaled output
+  [wayland]="@test sway weston wtype grim"
   # the fuzz pass of scripts/test.sh: the release's default clang, with libFuzzer and
   # the sanitizers
   [fuzz]="@run clang libclang-rt-dev"
-  # scripts/bench.sh (--callgrind), and ffmpeg for its video capture
-  [bench]="@run valgrind ffmpeg"
+  # scripts/bench.sh (--callgrind), ffmpeg for its video capture, libx11-dev for its scaled screens
+  [bench]="@run valgrind ffmpeg libx11-dev"
   # scripts/release.sh (the web build, the arm64 build, ffmpeg for the video, zip,
   # dpkg-shlibdeps) and its tests (tests/release/run.sh: lintian, unzip, and the
   # browser tests' packages)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs a command under a private X server: Xvfb, 1280 x 1024 at 24 bits, on a free
-# display number, gone when the command ends. The exit status is the command's.
+# Runs a command under a private X server: Xvfb, 1280 x 1024 at 24 bits (or
+# INTRO_XVFB_SCREEN, e.g. 2560x1600), on a free display number, gone when the command
+# ends. The exit status is the command's.
 #   bash scripts/with-xvfb.sh CMD [ARG...]
 set -euo pipefail
 [ $# -gt 0 ] || { echo "usage: $0 CMD [ARG...]" >&2; exit 2; }
@@ -11,4 +12,4 @@ n=99
 while [ -e "/tmp/.X$n-lock" ] || grep -q "@/tmp/.X11-unix/X$n\$" /proc/net/unix 2>/dev/null; do
   n=$((n + 1))
 done
-exec xvfb-run -a -n "$n" -s "-screen 0 1280x1024x24" "$@"
+exec xvfb-run -a -n "$n" -s "-screen 0 ${INTRO_XVFB_SCREEN:-1280x1024}x24" "$@"

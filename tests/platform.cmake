@@ -18,6 +18,11 @@ intro_test(platform_ladder_test SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/platform_lad
 intro_test(platform_ladder_process_test
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/platform_ladder_process_test.cpp TIMEOUT 900)
 add_dependencies(platform_ladder_process_test intro intro-capture)
+# The intro held on one frame in its own window (tests/still_frame.cpp), for
+# screenshots of scaled screens.
+add_executable(still_frame ${CMAKE_CURRENT_SOURCE_DIR}/still_frame.cpp)
+target_link_libraries(still_frame PRIVATE intro_flags)
+target_link_libraries(still_frame PRIVATE intro_scene raylib test_support)
 
 # The choice of platform: the headless run's fallback from EGL to a hidden window.
 intro_test(platform_choice_test SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/platform_choice_test.cpp
@@ -25,8 +30,17 @@ intro_test(platform_choice_test SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/platform_cho
 add_dependencies(platform_choice_test intro-capture)
 
 # The intro on Wayland desktops (GLFW 3.4): a headless sway, alone and beside an X
-# server, and weston's seatless headless backend. Skipped, saying why, with GLFW 3.3.
+# server, and weston's seatless headless backend; sway's output scaled 1, 2 and 1.5.
+# Skipped, saying why, with GLFW 3.3.
 intro_test(platform_wayland_test SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/platform_wayland_test.cpp
   TIMEOUT 600)
-target_compile_definitions(platform_wayland_test PRIVATE INTRO_GLFW_VERSION="${GLFW_VERSION}")
-add_dependencies(platform_wayland_test intro)
+target_compile_definitions(platform_wayland_test PRIVATE INTRO_GLFW_VERSION="${GLFW_VERSION}"
+  STILL_FRAME_PATH="$<TARGET_FILE:still_frame>")
+add_dependencies(platform_wayland_test intro still_frame)
+
+# The intro on scaled X11 desktops (Xft.dpi 96, 144 and 192): the window's size and
+# a screenshot of it against the frame magnified.
+intro_test(platform_scale_test SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/platform_scale_test.cpp
+  TIMEOUT 600)
+target_compile_definitions(platform_scale_test PRIVATE STILL_FRAME_PATH="$<TARGET_FILE:still_frame>")
+add_dependencies(platform_scale_test still_frame intro-capture)

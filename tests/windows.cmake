@@ -26,6 +26,13 @@ intro_test(windows_capture_test
   TIMEOUT 900)
 add_dependencies(windows_capture_test intro-capture)
 
+# intro.exe on a desktop at 200 % (Wine's LogPixels 192, in a copy of the prefix):
+# the window's size and a screenshot of it.
+intro_test(windows_scale_test
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/windows_scale_test.cpp
+  LIBS windows_support
+  TIMEOUT 900)
+
 # The program files as Explorer reads them, against the project's version.
 intro_test(windows_resources_test
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/windows_resources_test.cpp
@@ -42,8 +49,8 @@ intro_test(windows_failures_test
   TIMEOUT 900)
 set_tests_properties(windows_failures_test PROPERTIES RUN_SERIAL ON)
 
-set_tests_properties(windows_process_test windows_capture_test windows_resources_test
-  windows_failures_test PROPERTIES LABELS windows)
+set_tests_properties(windows_process_test windows_capture_test windows_scale_test
+  windows_resources_test windows_failures_test PROPERTIES LABELS windows)
 
 # The ends Windows asks of intro.exe: the session's end (wineboot --end-session,
 # which reaches every program in the Wine prefix, so alone) and the console's Ctrl+C

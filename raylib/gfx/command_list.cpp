@@ -167,6 +167,13 @@ bool CommandListReady()
     return commandList.ready;
 }
 
+void SetWindowFramebuffer(unsigned int framebuffer)
+{
+    CommandList &list = commandList;
+    list.window.framebuffer = framebuffer;
+    if (list.target.colorTexture == 0 && list.target.width != 0) list.target = list.window;
+}
+
 void SetWindowTarget()
 {
     commandList.target = commandList.window;

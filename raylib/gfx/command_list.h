@@ -52,6 +52,8 @@ void StopCommandList();
 // true from a StartCommandList that succeeded to StopCommandList: the renderer's ready
 // state (RendererReady).
 bool CommandListReady();
+// Where the window's frames go from now on; what is recorded must be replayed first.
+void SetWindowFramebuffer(unsigned int framebuffer);
 
 // The target and program that the next commands use (the texture and shader modes,
 // gfx.h); a render texture that failed to load takes the drawing and shows nothing.

@@ -8,11 +8,13 @@
 namespace rl {
 
 // Called once the platform has made and kept a context (gl_context.h), current.
-// windowFramebuffer is where the window's frames go: 0 for a real window, an
-// off-screen framebuffer for a headless context. false when the renderer cannot
-// start on it (the caller ends the process).
-bool StartRenderer(unsigned int windowFramebuffer, int width, int height);
+// Frames are width × height; the window's framebuffer (the surface) is surfaceWidth ×
+// surfaceHeight device pixels, or 0 × 0 for a headless context (gfx/frame_target.h).
+// false when the renderer cannot start on it (the caller ends the process).
+bool StartRenderer(int width, int height, int surfaceWidth, int surfaceHeight);
 void StopRenderer();
+// The surface's new size, between frames.
+void ResizeSurface(int surfaceWidth, int surfaceHeight);
 // RendererReady and FinishRenderTexture, and the image limits, are the tools
 // interface's (raylib_tools.h).
 
@@ -27,8 +29,9 @@ int FrameWidth();
 int FrameHeight();
 
 // BeginDrawing and EndDrawing: the frame's start on the window, and the replay of
-// what it recorded (gfx/command_list.h). EndFrame counts the frame, and returns
-// false when drawing is skipped: there is no frame to show.
+// what it recorded (gfx/command_list.h) and the frame put onto the surface
+// (gfx/frame_target.h). EndFrame counts the frame, and returns false when drawing is
+// skipped: there is no frame to show.
 void BeginFrame();
 bool EndFrame();
 

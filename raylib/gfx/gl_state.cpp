@@ -116,6 +116,15 @@ void BindFramebuffer(unsigned int fbo)
     glState.stats.stateChanges++;
 }
 
+void BindFramebuffers(unsigned int read, unsigned int draw)
+{
+    if (read == draw) return BindFramebuffer(read);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, read);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, draw);
+    glState.boundFramebuffer = kUnknown; // the next BindFramebuffer binds both again
+    glState.stats.stateChanges += 2;
+}
+
 unsigned int BoundFramebuffer()
 {
     return glState.boundFramebuffer;

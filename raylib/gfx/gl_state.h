@@ -18,6 +18,8 @@ void ResetState();
 void BindTexture(unsigned int id); // on texture unit 0
 void UseProgram(unsigned int id);
 void BindFramebuffer(unsigned int fbo); // for drawing and reading
+// One framebuffer to read from and another to draw into, for a copy between them.
+void BindFramebuffers(unsigned int read, unsigned int draw);
 void SetViewport(int width, int height);
 // Blending with the layer's one blend function, or none: a draw whose every quad is
 // opaque draws the same pixels without it, and cheaper.
@@ -29,7 +31,8 @@ void ClearScissor();
 // Clears the bound framebuffer to a colour, within the scissor if one is set, and
 // counts the pixels cleared.
 void Clear(Color color);
-// The framebuffer bound now; ~0u when not known.
+// The framebuffer bound now for drawing and reading; ~0u when not known or when the
+// two differ.
 unsigned int BoundFramebuffer();
 
 // Before deleting a program: GL keeps a program in use alive, so the fallback is

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "gfx/command_list.h"
+#include "gfx/frame_target.h"
 #include "gfx/gfx.h"
 #include "gfx/gl.h"
 #include "gfx/gl_context.h"
@@ -65,7 +66,7 @@ const char *ContextName()
     return dialect ? dialect->name : "no";
 }
 
-bool StartRenderer(unsigned int windowFramebuffer, int width, int height)
+bool StartRenderer(int width, int height, int surfaceWidth, int surfaceHeight)
 {
     if (RendererReady()) return true;
     // The platform keeps a context for one dialect (gl_context.h) before this.
@@ -75,8 +76,8 @@ bool StartRenderer(unsigned int windowFramebuffer, int width, int height)
 
     gl::ResetState();
     SetFixedState();
-    if (!StartPrograms() || !StartVertexStream() ||
-        !StartCommandList(windowFramebuffer, width, height)) {
+    if (!StartFrameTarget(width, height, surfaceWidth, surfaceHeight) || !StartPrograms() ||
+        !StartVertexStream() || !StartCommandList(FrameFramebuffer(), width, height)) {
         StopRenderer();
         return false;
     }
@@ -89,6 +90,7 @@ void StopRenderer()
     StopCommandList();
     StopVertexStream();
     StopPrograms();
+    StopFrameTarget();
     std::free(renderer.rowBuffer);
     renderer.rowBuffer = nullptr;
 }
@@ -117,7 +119,17 @@ bool EndFrame()
 {
     ReplayCommands(); // with drawing skipped nothing is recorded
     gl::Stats().frames++;
-    return !renderer.drawingSkipped;
+    if (renderer.drawingSkipped) return false;
+    if (RendererReady()) PresentFrame();
+    return true;
+}
+
+void ResizeSurface(int surfaceWidth, int surfaceHeight)
+{
+    if (!RendererReady()) return;
+    ReplayCommands(); // what is recorded goes where it was meant to
+    ResizeFrameSurface(surfaceWidth, surfaceHeight);
+    SetWindowFramebuffer(FrameFramebuffer());
 }
 
 void SetTextureMode(const RenderTexture2D *target)

@@ -1,11 +1,11 @@
 // egl_headless.cpp - a headless context with no X server: Mesa's surfaceless EGL
-// platform, rendering into an off-screen framebuffer. The context is the first of the
-// ladder's (context_ladder.h) that EGL can make; where it can make none, the headless
-// run falls back to a hidden window (platform_choice.cpp).
+// platform. The context is the first of the ladder's (context_ladder.h) that EGL can
+// make; where it can make none, the headless run falls back to a hidden window
+// (platform_choice.cpp).
 //
-// The framebuffer (RGBA8 colour + depth renderbuffers, the window's size) is the
-// surface handed to the renderer. Nothing is ever presented: the frame is read back
-// from it, and nothing can ask it to close.
+// It has no surface at all, so the renderer draws every frame into its off-screen
+// frame (gfx/frame_target.h). Nothing is ever presented: the frame is read back from
+// there, and nothing can ask it to close.
 #include <epoxy/egl.h>
 #include <epoxy/gl.h>
 
@@ -24,9 +24,6 @@ struct Headless {
     EGLDisplay display = EGL_NO_DISPLAY;
     EGLint major = 0, minor = 0; // EGL's version
     EGLContext context = EGL_NO_CONTEXT;
-    GLuint fbo = 0;
-    GLuint color = 0;
-    GLuint depth = 0;
 } egl;
 
 const char *EglErrorText(EGLint error)
@@ -59,9 +56,6 @@ void CloseHeadlessContext()
 {
     LeaveContext();
     if (egl.context != EGL_NO_CONTEXT) {
-        if (egl.fbo) glDeleteFramebuffers(1, &egl.fbo);
-        if (egl.color) glDeleteRenderbuffers(1, &egl.color);
-        if (egl.depth) glDeleteRenderbuffers(1, &egl.depth);
         eglMakeCurrent(egl.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         eglDestroyContext(egl.display, egl.context);
     }
@@ -160,31 +154,6 @@ void DropHeadlessContext()
     egl.context = EGL_NO_CONTEXT;
 }
 
-// The off-screen framebuffer the frames go to; its depth as the context has it.
-bool MakeOffscreenFramebuffer(int width, int height)
-{
-    glGenFramebuffers(1, &egl.fbo);
-    glGenRenderbuffers(1, &egl.color);
-    glGenRenderbuffers(1, &egl.depth);
-    glBindRenderbuffer(GL_RENDERBUFFER, egl.color);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    glBindRenderbuffer(GL_RENDERBUFFER, egl.depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, gl::Context().depthFormat, width, height);
-    glBindRenderbuffer(GL_RENDERBUFFER, 0);
-    glBindFramebuffer(GL_FRAMEBUFFER, egl.fbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, egl.color);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, egl.depth);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-        TraceLog(LOG_WARNING, "EGL: The off-screen framebuffer (%i x %i) is incomplete", width,
-                 height);
-        return false;
-    }
-    // Its one colour attachment is where it draws and reads, as a framebuffer's are
-    // from the start.
-    glViewport(0, 0, width, height);
-    return true;
-}
-
 class EglPlatform final : public Platform, ContextMaker {
   public:
     bool Open(int width, int height, const char *, bool, Surface *surface) override
@@ -196,15 +165,10 @@ class EglPlatform final : public Platform, ContextMaker {
             CloseHeadlessContext();
             return false;
         }
-        if (!MakeOffscreenFramebuffer(width, height)) {
-            CloseHeadlessContext();
-            return false;
-        }
         TraceLog(LOG_INFO, "EGL: Surfaceless context, EGL %i.%i, %s", int(egl.major),
                  int(egl.minor), eglQueryString(egl.display, EGL_VENDOR));
-        TraceLog(LOG_INFO, "    > Off-screen framebuffer: %i x %i RGBA8 + depth", width, height);
         TraceLog(LOG_INFO, "    > Render size:  %i x %i", width, height);
-        *surface = Surface{egl.fbo, width, height};
+        *surface = Surface{}; // none: the frame stays off-screen
         return true;
     }
     void Close() override { CloseHeadlessContext(); }

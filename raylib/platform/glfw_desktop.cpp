@@ -2,7 +2,8 @@
 // events. The context is the first of the ladder's (context_ladder.h) that GLFW can
 // make, one window for each rung tried. The window is made hidden, centred on the
 // primary monitor and then shown, so it never flashes at the screen's corner. On
-// Wayland, where a client cannot place its window, the compositor places it.
+// Wayland, where a client cannot place its window, the compositor places it. On a
+// scaled screen it is as large as the desktop makes it (glfw_scale.h).
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
@@ -10,6 +11,7 @@
 #include "end_request/end_request.h"
 #include "platform/context_ladder.h"
 #include "platform/glfw_keys.h"
+#include "platform/glfw_scale.h"
 #include "platform/glfw_session.h"
 #include "platform/platform.h"
 #if defined(_WIN32)
@@ -93,7 +95,7 @@ class GlfwPlatform final : public Platform, ContextMaker {
 
         // Each rung's refusal is the climb's to tell, in one line: GLFW's own errors
         // are not logged meanwhile.
-        request = Request{width, height, title};
+        request = Request{width, height, title, !hidden};
         glfwSetErrorCallback(nullptr);
         std::string failure;
         const bool made = ClimbContextLadder(*this, AllRungs(), &failure);
@@ -106,11 +108,12 @@ class GlfwPlatform final : public Platform, ContextMaker {
         GLFWmonitor *monitor = glfwGetPrimaryMonitor();
         const GLFWvidmode *mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
         if (mode) {
-            int x = 0, y = 0;
+            int x = 0, y = 0, shownWidth = width, shownHeight = height;
             glfwGetMonitorPos(monitor, &x, &y);
+            glfwGetWindowSize(window, &shownWidth, &shownHeight); // scaled to the monitor
             if (GlfwCanPlaceWindows())
-                glfwSetWindowPos(window, x + (mode->width - width) / 2,
-                                 y + (mode->height - height) / 2);
+                glfwSetWindowPos(window, x + (mode->width - shownWidth) / 2,
+                                 y + (mode->height - shownHeight) / 2);
             TraceLog(LOG_INFO, "DISPLAY: Device initialized successfully");
             TraceLog(LOG_INFO, "    > Display size: %i x %i", mode->width, mode->height);
         }
@@ -120,7 +123,7 @@ class GlfwPlatform final : public Platform, ContextMaker {
         glfwSwapInterval(0);
         keys.Attach(window);
         WatchTheSession(window);
-        *surface = Surface{0, width, height};
+        *surface = FollowWindowScale(window, width, height, !hidden);
         return true;
     }
 
@@ -137,6 +140,8 @@ class GlfwPlatform final : public Platform, ContextMaker {
     void PollEvents() override { glfwPollEvents(); }
 
     bool Minimised() override { return glfwGetWindowAttrib(window, GLFW_ICONIFIED) != 0; }
+
+    bool SurfaceChanged(Surface *surface) override { return TakeSurfaceChange(surface); }
 
     // A signal does not wake GLFW's wait (it waits on again when interrupted), so the
     // wait looks for an end request a few times a second.
@@ -166,6 +171,7 @@ class GlfwPlatform final : public Platform, ContextMaker {
         glfwWindowHint(GLFW_SAMPLES, 0);
         glfwWindowHint(GLFW_DEPTH_BITS, 24);
         glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+        HintWindowScale(request.shown);
         window = glfwCreateWindow(request.width, request.height, request.title, nullptr, nullptr);
         if (!window) {
             *why = GlfwErrorText();
@@ -190,6 +196,7 @@ class GlfwPlatform final : public Platform, ContextMaker {
     struct Request {
         int width = 0, height = 0;
         const char *title = "";
+        bool shown = false; // a window never shown stays unscaled (glfw_scale.h)
     } request;
     GLFWwindow *window = nullptr;
     GlfwKeys keys;

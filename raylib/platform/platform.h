@@ -8,9 +8,11 @@
 
 namespace rl {
 
-// What a platform hands the renderer: where the window's frames go.
+// What a platform shows frames on: the window's own framebuffer, its size in device
+// pixels (the window's size times the screen's scale), or 0 × 0 where there is none
+// (a headless context). The renderer draws the frame into it, magnified where it is
+// larger (gfx/frame_target.h).
 struct Surface {
-    unsigned int framebuffer = 0; // 0: the window's own; else an off-screen one
     int width = 0;
     int height = 0;
 };
@@ -18,10 +20,11 @@ struct Surface {
 class Platform {
   public:
     virtual ~Platform() = default;
-    // Opens the window (hidden when asked) with a current context, the first of the
-    // ladder's that it can make (context_ladder.h), and logs it. true with *surface
-    // filled; false (logged) with nothing left open, for a platform that may fall back
-    // to another. A failure that leaves no way on ends the process.
+    // Opens the window (hidden when asked), width × height in the desktop's own units,
+    // with a current context, the first of the ladder's that it can make
+    // (context_ladder.h), and logs it. true with *surface filled; false (logged) with
+    // nothing left open, for a platform that may fall back to another. A failure that
+    // leaves no way on ends the process.
     virtual bool Open(int width, int height, const char *title, bool hidden, Surface *surface) = 0;
     virtual void Close() = 0;
     // Shows the finished frame, or hands its work to the driver where nothing is shown.
@@ -30,6 +33,10 @@ class Platform {
     virtual void PollEvents() = 0;
     // true while the window is minimised: no frame is shown then.
     virtual bool Minimised() { return false; }
+    // true, with *surface, when the surface's size has changed since Open or the last
+    // call that said so (a content-scale or framebuffer-size event, a page's canvas
+    // refitted). Core asks before each frame is drawn.
+    virtual bool SurfaceChanged(Surface * /*surface*/) { return false; }
     // While the window is minimised, waits until it is restored or asked to close, or
     // the program is asked to end from outside (end_request.h); true if it waited.
     virtual bool WaitWhileMinimised() = 0;

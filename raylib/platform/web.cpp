@@ -15,18 +15,17 @@
 // the program exits with status 0, so the intro's at-exit release runs ("Window closed
 // successfully") outside any frame, and the page's Module.onExit learns of it.
 //
-// Crisp at any size. The renderer draws into an off-screen framebuffer of the
-// window's size, which stays the frame that F12 and the read-back take. Present
-// copies it with nearest sampling into the canvas's drawing buffer. Where the browser
-// would smooth the canvas (WebKit ignores image-rendering on a WebGL canvas), web.js
-// keeps that buffer at the size the canvas is shown at in device pixels, so each pixel
-// of the frame becomes a block of whole device pixels; elsewhere the buffer is the
-// frame's size and the browser's pixelated scaling, cheaper on a software renderer,
-// does the rest.
+// Crisp at any size. Where the browser would smooth the canvas (WebKit ignores
+// image-rendering on a WebGL canvas), web.js keeps its drawing buffer at the size the
+// canvas is shown at in device pixels, and the renderer magnifies each frame into it
+// (gfx/frame_target.h), so each pixel of the frame becomes a block of whole device
+// pixels; elsewhere the buffer is the frame's size, the renderer draws straight into
+// it, and the browser's pixelated scaling, far cheaper on a software renderer, does
+// the rest. The buffer is fitted before each frame is drawn, since resizing it clears
+// it.
 //
 // The page and its tests reach the platform through the exported rl_web_* functions
 // and the Module.rl* fields that web.js reads.
-#include "gfx/gl.h"
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 #include <emscripten/emscripten.h>
@@ -50,64 +49,14 @@ namespace {
 
 struct WebState {
     FrameGate gate;
-    int framesShown = 0;         // frames presented
-    int width = 0, height = 0;   // the frame's size
-    GLuint frame = 0;            // the off-screen framebuffer the renderer draws into
-    GLuint color = 0, depth = 0; // its renderbuffers
+    int framesShown = 0;       // frames presented
+    int width = 0, height = 0; // the frame's size
+    Surface surface;           // the canvas's drawing buffer, as last fitted
 } web;
 
 void OnGlfwError(int code, const char *description)
 {
     TraceLog(LOG_WARNING, "GLFW: Error: %d Description: %s", code, description);
-}
-
-// The frame's framebuffer (RGBA8 colour + depth), as the headless desktop has it.
-bool MakeFrameBuffer(int width, int height)
-{
-    glGenFramebuffers(1, &web.frame);
-    glGenRenderbuffers(1, &web.color);
-    glGenRenderbuffers(1, &web.depth);
-    glBindRenderbuffer(GL_RENDERBUFFER, web.color);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    glBindRenderbuffer(GL_RENDERBUFFER, web.depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-    glBindRenderbuffer(GL_RENDERBUFFER, 0);
-    glBindFramebuffer(GL_FRAMEBUFFER, web.frame);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, web.color);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, web.depth);
-    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    web.width = width;
-    web.height = height;
-    return complete;
-}
-
-void DeleteFrameBuffer()
-{
-    if (web.frame) glDeleteFramebuffers(1, &web.frame);
-    if (web.color) glDeleteRenderbuffers(1, &web.color);
-    if (web.depth) glDeleteRenderbuffers(1, &web.depth);
-    web.frame = web.color = web.depth = 0;
-}
-
-// The frame, magnified by nearest sampling onto the whole drawing buffer. The
-// renderer's bindings and scissor are left as they were.
-void ShowFrame()
-{
-    const int size = rl_web_fit_drawing_buffer(web.width, web.height);
-    const int width = size >> 16, height = size & 0xffff;
-    GLint read = 0, draw = 0;
-    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
-    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
-    const bool scissor = glIsEnabled(GL_SCISSOR_TEST);
-    if (scissor) glDisable(GL_SCISSOR_TEST);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, web.frame);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, web.width, web.height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
-                      GL_NEAREST);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(read));
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(draw));
-    if (scissor) glEnable(GL_SCISSOR_TEST);
 }
 
 void ExitAfterPass(void *)
@@ -131,19 +80,19 @@ class WebPlatform final : public Platform, ContextMaker {
             ExitWithError("GL: %s", failure.c_str());
         TraceLog(LOG_INFO, "    > Render size:  %i x %i", width, height);
         keys.Attach(window);
-        if (!MakeFrameBuffer(width, height))
-            ExitWithError("GL: The frame's framebuffer (%i x %i) is incomplete", width, height);
 
         web.framesShown = 0;
+        web.width = width;
+        web.height = height;
+        web.surface = Surface{width, height}; // the page's canvas until the first fit
         rl_web_install_gate();
-        *surface = Surface{web.frame, width, height};
+        *surface = web.surface;
         return true;
     }
 
     void Close() override
     {
         LeaveContext();
-        DeleteFrameBuffer();
         if (window) glfwDestroyWindow(window);
         window = nullptr;
         glfwTerminate();
@@ -152,13 +101,21 @@ class WebPlatform final : public Platform, ContextMaker {
     // The browser shows the canvas once the pass returns; the page hears of the frame.
     void Present() override
     {
-        ShowFrame();
         web.framesShown++;
         rl_web_shown(web.framesShown);
     }
 
     // Keys and the close come from the page's events between frames.
     void PollEvents() override {}
+
+    bool SurfaceChanged(Surface *surface) override
+    {
+        const int size = rl_web_fit_drawing_buffer(web.width, web.height);
+        const Surface fitted{size >> 16, size & 0xffff};
+        if (fitted.width == web.surface.width && fitted.height == web.surface.height) return false;
+        web.surface = *surface = fitted;
+        return true;
+    }
 
     void EndHostedLoop() override
     {

@@ -58,11 +58,12 @@ mergeInto(LibraryManager.library, {
 
   // Where the engine smooths a WebGL canvas it scales (WebKit: Safari, every iPhone
   // browser, WebKitGTK ignore image-rendering there), the canvas's drawing buffer
-  // follows the size it is shown at, in device pixels, so that the platform's
-  // nearest-sampling blit makes every pixel of the frame a whole block of them. Other
+  // follows the size it is shown at, in device pixels, so that the renderer's
+  // nearest-sampling copy makes every pixel of the frame a whole block of them. Other
   // engines scale the frame-sized buffer crisply themselves (pixelated), which costs a
-  // software renderer far less than drawing the larger buffer. Returns
-  // width * 65536 + height.
+  // software renderer far less than drawing the larger buffer; the renderer draws
+  // straight into it. Called before each frame is drawn, since a resize clears the
+  // buffer. Returns width * 65536 + height.
   rl_web_fit_drawing_buffer: function(frameWidth, frameHeight) {
     var canvas = Module['canvas'];
     if (Module['rlSmoothsCanvas'] === undefined) {

@@ -120,10 +120,11 @@ std::vector<std::string> SplitLines(const std::string &text);
 // ---- X servers and windows -----------------------------------------------------------
 typedef unsigned long WindowId; // an X window id; 0 means none
 
-// A private Xvfb, 1280 x 1024 x 24, on a free display number.
+// A private Xvfb, 1280 x 1024 x 24 (or the screen given), on a free display number.
 class XServer {
   public:
     XServer() = default;
+    explicit XServer(const std::string &screenSize) : screen(screenSize) {}
     ~XServer(); // stops the server and gives DISPLAY its old value back
     XServer(const XServer &) = delete;
     XServer &operator=(const XServer &) = delete;
@@ -135,6 +136,7 @@ class XServer {
 
   private:
     Process server;
+    std::string screen = "1280x1024";
     std::string name;
     std::string error;
     std::string previous;
@@ -144,6 +146,11 @@ class XServer {
 
 // True if the test's DISPLAY names an X server that accepts a connection.
 bool HaveDisplay();
+
+// Sets Xft.dpi in the X server's resources (the RESOURCE_MANAGER property that xrdb
+// writes), from which programs that start later, GLFW among them, take their scale:
+// 96 is 1x. False on an X error.
+bool SetXftDpi(int dpi);
 
 // Waits until a viewable window of the process (its _NET_WM_PID) exists, or one
 // titled exactly `title`. 0 on timeout.

@@ -252,6 +252,17 @@ bool HaveDisplay()
     return Dpy() != nullptr;
 }
 
+bool SetXftDpi(int dpi)
+{
+    Display *d = Dpy();
+    if (!d) return false;
+    const std::string resources = "Xft.dpi:\t" + std::to_string(dpi) + "\n";
+    XChangeProperty(d, DefaultRootWindow(d), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(resources.data()),
+                    int(resources.size()));
+    return CheckedSync(d);
+}
+
 bool XServer::Start(double timeoutSeconds)
 {
     // Xvfb writes its display number to this pipe once it accepts clients.
@@ -263,7 +274,7 @@ bool XServer::Start(double timeoutSeconds)
     fcntl(ready[0], F_SETFD, FD_CLOEXEC);
     ProcessOptions options;
     options.argv = {"Xvfb",      "-displayfd", std::to_string(ready[1]),
-                    "-screen",   "0",          "1280x1024x24",
+                    "-screen",   "0",          screen + "x24",
                     "-nolisten", "tcp",        "-noreset"};
     bool ok = server.Start(options);
     close(ready[1]);
