@@ -208,6 +208,7 @@ while :; do
   done
   for p in "${selected[@]}"; do
     read -r name lane after _ command <<<"$p"
+    after="${after//\\/}" # the table's line is quoted (printf %q), commas and all
     [ "${state[$name]}" = waiting ] || continue
     [ "$running" -lt "$lanes_side_by_side" ] || break
     [[ "$busy_lanes" != *" $lane "* ]] || continue
