@@ -42,8 +42,9 @@ pass  sanitizer   compute   -                test       sanitizer_pass
 pass  fuzz        compute   -                fuzz       fuzz_pass
 # The lanes that only want throughput, and how far they yield (nice): a pass whose
 # tests keep real time gets the processor first when the cores are all busy, and the
-# normal pass, which the real-time lanes wait for, comes before the fresh systems.
-declare -A lane_nice=([compute]=10 [builds]=10 [fresh12]=19 [fresh13]=19)
+# normal pass, which the real-time lanes wait for, comes before the other builds and
+# the fresh systems.
+declare -A lane_nice=([compute]=10 [builds]=15 [fresh12]=19 [fresh13]=19)
 
 jobs=$(nproc 2>/dev/null || echo 2)
 fuzz_seconds="${FUZZ_SECONDS:-60}"
