@@ -3,8 +3,10 @@
 // the scale, centred and not resizable, and a screenshot of it is the frame magnified
 // as the layer magnifies it, while the frame the layer reads back (F12, the
 // recording) stays intro-capture's 720 x 480 one. The window is the intro's own, held
-// on one frame by still_frame.cpp. (Wayland: platform_wayland_test.cpp; Windows:
-// windows_scale_test.cpp.)
+// on one frame by still_frame.cpp. On a context that cannot magnify (OpenGL ES 2.0
+// alone: Mesa's driver made to say so), the window is as large, and the frame fills
+// its lower left corner with one WARNING. (Wayland: platform_wayland_test.cpp;
+// Windows: windows_scale_test.cpp.)
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -42,7 +44,8 @@ const test::Rgba &CapturedFrame()
 struct X11Case {
     const char *name;
     int dpi;
-    int width, height; // the window, in pixels
+    int width, height;     // the window, in pixels
+    bool es20Only = false; // a driver of OpenGL ES 2.0 alone: no blit
 };
 
 class X11Scale : public ::testing::TestWithParam<X11Case> {};
@@ -61,6 +64,8 @@ TEST_P(X11Scale, TheWindowIsScaledAndShowsTheFrameMagnified)
     test::ProcessOptions options;
     options.argv = {STILL_FRAME_PATH, std::to_string(kFrames), dir.Join("frame.png")};
     options.workingDir = dir.path;
+    if (c.es20Only)
+        options.env = {{"INTRO_GL_CONTEXT", "es20"}, {"MESA_GLES_VERSION_OVERRIDE", "2.0"}};
     ASSERT_TRUE(still.Start(options)) << still.Error();
     const auto log = [&] { return "--- stdout:\n" + still.Stdout() + still.Stderr(); };
 
@@ -84,7 +89,8 @@ TEST_P(X11Scale, TheWindowIsScaledAndShowsTheFrameMagnified)
 
     ASSERT_TRUE(test::GrabWindow(window, &shot, 60)) << log();
     const test::MagnifiedCheck check =
-        test::CheckMagnified(shot, 0, 0, info.width, info.height, frame);
+        c.es20Only ? test::CheckMagnified(shot, 0, info.height - 480, 720, 480, frame)
+                   : test::CheckMagnified(shot, 0, 0, info.width, info.height, frame);
     EXPECT_EQ(check.mismatched, 0) << "of " << check.checked << ": " << check.first;
 
     ASSERT_TRUE(test::SendKeys(window, "Escape"));
@@ -95,10 +101,16 @@ TEST_P(X11Scale, TheWindowIsScaledAndShowsTheFrameMagnified)
     const std::string magnified = "INFO: DISPLAY: The window's framebuffer is " +
                                   std::to_string(c.width) + " x " + std::to_string(c.height) +
                                   ": each 720 x 480 frame is magnified into it";
+    const std::string cannot = "WARNING: DISPLAY: The window's framebuffer is " +
+                               std::to_string(c.width) + " x " + std::to_string(c.height) +
+                               ", and this context cannot magnify the 720 x 480 frame into "
+                               "it: the frame fills its lower left corner";
     bool said = false;
     for (const std::string &line : lines) {
-        said = said || line == magnified;
-        EXPECT_NE(line.rfind("WARNING: ", 0), 0u) << line;
+        said = said || line == (c.es20Only ? cannot : magnified);
+        if (!c.es20Only || line != cannot) {
+            EXPECT_NE(line.rfind("WARNING: ", 0), 0u) << line;
+        }
     }
     EXPECT_EQ(said, c.dpi != 96) << log();
 }
@@ -106,7 +118,8 @@ TEST_P(X11Scale, TheWindowIsScaledAndShowsTheFrameMagnified)
 INSTANTIATE_TEST_SUITE_P(Intro, X11Scale,
                          ::testing::Values(X11Case{"Dpi96", 96, 720, 480},
                                            X11Case{"Dpi144", 144, 1080, 720},
-                                           X11Case{"Dpi192", 192, 1440, 960}),
+                                           X11Case{"Dpi192", 192, 1440, 960},
+                                           X11Case{"Es20OnlyDpi192", 192, 1440, 960, true}),
                          [](const ::testing::TestParamInfo<X11Case> &param) {
                              return param.param.name;
                          });

@@ -3,6 +3,7 @@
 #include "gfx/frame_target.h"
 
 #include "gfx/gl.h"
+#include "gfx/gl_context.h"
 #include "gfx/gl_state.h"
 #include "raylib.h"
 
@@ -41,11 +42,22 @@ bool HasSurface()
     return frameTarget.surfaceWidth > 0 && frameTarget.surfaceHeight > 0;
 }
 
-// Frames go straight into a surface of the frame's size, and off-screen otherwise.
+// A surface larger than the frame that this context cannot copy the frame onto.
+bool CannotMagnify()
+{
+    const FrameTarget &t = frameTarget;
+    return HasSurface() && !gl::Context().blit &&
+           (t.surfaceWidth != t.width || t.surfaceHeight != t.height);
+}
+
+// Frames go straight into a surface of the frame's size (or one this context cannot
+// magnify onto), and off-screen otherwise.
 bool Fit()
 {
     FrameTarget &t = frameTarget;
-    const bool direct = HasSurface() && t.surfaceWidth == t.width && t.surfaceHeight == t.height;
+    const bool direct =
+        HasSurface() &&
+        ((t.surfaceWidth == t.width && t.surfaceHeight == t.height) || CannotMagnify());
     if (direct) {
         DeleteOffscreen(&t.offscreen);
         t.magnifies = false;
@@ -62,7 +74,12 @@ bool Fit()
 void LogSurface()
 {
     const FrameTarget &t = frameTarget;
-    if (t.magnifies)
+    if (CannotMagnify())
+        TraceLog(LOG_WARNING,
+                 "DISPLAY: The window's framebuffer is %i x %i, and this context cannot "
+                 "magnify the %i x %i frame into it: the frame fills its lower left corner",
+                 t.surfaceWidth, t.surfaceHeight, t.width, t.height);
+    else if (t.magnifies)
         TraceLog(LOG_INFO,
                  "DISPLAY: The window's framebuffer is %i x %i: each %i x %i frame is "
                  "magnified into it",
@@ -87,7 +104,8 @@ bool StartFrameTarget(int width, int height, int surfaceWidth, int surfaceHeight
         TraceLog(LOG_WARNING, "GL: The off-screen frame (%i x %i) cannot be made", width, height);
         return false;
     }
-    if (frameTarget.magnifies) LogSurface(); // an unscaled window's log stays as it was
+    // An unscaled window's log stays as it was.
+    if (frameTarget.magnifies || CannotMagnify()) LogSurface();
     return true;
 }
 

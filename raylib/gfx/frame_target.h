@@ -16,19 +16,21 @@
 //                                 one rows and columns of the two nearest whole
 //                                 widths alternate (docs/layer.md says why);
 //   no surface                    frames are drawn into the off-screen frame, and
-//                                 nothing is presented.
+//                                 nothing is presented;
+//   a larger surface, no blit     (a context of OpenGL ES 2.0 alone) frames are drawn
+//                                 straight into its lower left corner, and a WARNING
+//                                 says so: the picture small, not the show stopped.
 //
-// The off-screen frame is RGBA8 colour (a texture, so that it can also be sampled)
-// and a 24-bit depth renderbuffer, as the window's framebuffer has; this file alone
-// makes one. The platform tells the renderer when the surface's size changes (a
+// The off-screen frame is a render texture's objects (gl_state.h): RGBA8 colour, and
+// depth as the context has it. The platform tells the renderer when the surface's size changes (a
 // content-scale or framebuffer-size event, a window moved to a screen of another
 // scale, a page's drawing buffer refitted); the renderer replays what is recorded
 // before it changes where frames go, so a change takes effect between frames.
 //
 // The magnifying step is one glBlitFramebuffer, which OpenGL 3.3 core, OpenGL ES 3.0
-// (WebGL 2) and OpenGL 2.1 (EXT_framebuffer_blit) all have, and which costs llvmpipe
-// less than a draw of the frame's texture; OpenGL ES 2.0 has none, and would need that
-// draw (docs/layer.md).
+// (WebGL 2) and OpenGL 2.1 (with ARB_framebuffer_object or EXT_framebuffer_blit) all
+// have, and which costs llvmpipe less than a draw of the frame's texture; OpenGL ES
+// 2.0 has none, and would need that draw (docs/layer.md).
 #ifndef RAYLIB_GFX_FRAME_TARGET_H
 #define RAYLIB_GFX_FRAME_TARGET_H
 

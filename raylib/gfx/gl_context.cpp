@@ -136,6 +136,9 @@ void UseContext(GlDialect dialect)
                                                                         : GL_DEPTH_COMPONENT16;
     // Mesa's desktop GL only; WebGL is never asked (each query is a round trip there).
     facts.packInvert = !version.es && HasExtension(version, "GL_MESA_pack_invert");
+    facts.blit = version.major >= 3 ||
+                 (!version.es && (HasExtension(version, "GL_ARB_framebuffer_object") ||
+                                  HasExtension(version, "GL_EXT_framebuffer_blit")));
 }
 
 void ForgetContext()

@@ -28,6 +28,9 @@ struct ContextFacts {
     bool sizedTextureFormats = true;
     unsigned int depthFormat = 0; // the depth renderbuffers' format
     bool packInvert = false;      // GL_MESA_pack_invert: the driver flips read-backs
+    // glBlitFramebuffer, which magnifies the frame onto a larger window: 3.0 and ES 3.0
+    // on, or OpenGL 2.1 with GL_ARB_framebuffer_object or GL_EXT_framebuffer_blit.
+    bool blit = true;
 };
 const ContextFacts &Context();
 
