@@ -104,7 +104,9 @@ for (const engine of h.engines()) describe(`the page in real time (${engine})`, 
        await pressCtrlF12();
        await new Promise((resolve) => setTimeout(resolve, 1500));
        await pressCtrlF12();
-       await h.waitFor(page, () => window.saved.length === 1, 5000, 'the recording');
+       // A deadline, not a measure: on a busy machine the recorder's last data, the
+       // file and its download take seconds after the second Ctrl+F12.
+       await h.waitFor(page, () => window.saved.length === 1, 30000, 'the recording');
        const file = await page.evaluate(() => window.saved[0]);
        assert.equal(file.name, 'screenrec000.webm');
        assert.equal(file.type, 'video/webm');
