@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Runs a command with Wine set up for the Windows build: a private Wine prefix in
 # build-windows/wine-prefix (made on first use; it needs an X display, such as
-# scripts/with-xvfb.sh gives), WINEDEBUG=-all, and, where the machine has no sound
-# device (scripts/sound-device.sh), ALSA's null device as the default output (a
-# device chosen by the caller's own ALSA_CONFIG_PATH is kept). When the command
-# ends, the prefix's Wine processes end too. The exit status is the command's.
+# scripts/with-xvfb.sh gives), WINEDEBUG=-all, no debugger on a crash, and, where the
+# machine has no sound device (scripts/sound-device.sh), ALSA's null device as the
+# default output (a device chosen by the caller's own ALSA_CONFIG_PATH is kept).
+# When the command ends, the prefix's Wine processes end too. The exit status is the command's.
 #   bash scripts/with-wine.sh CMD [ARG...]     e.g. ... wine build-windows/intro.exe
 set -euo pipefail
 [ $# -gt 0 ] || { echo "usage: $0 CMD [ARG...]" >&2; exit 2; }
@@ -14,7 +14,9 @@ mkdir -p "$state"
 
 export WINEPREFIX="$state/wine-prefix"
 export WINEDEBUG=-all
-export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}" # no Mono or Gecko prompts
+# No Mono or Gecko prompts; and no debugger for a program that crashes (winedbg would
+# wait there until the test's time limit): it ends at once, with the crash's lines.
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=;winedbg.exe=d}"
 
 . "$root/scripts/sound-device.sh"
 if [ -z "${ALSA_CONFIG_PATH:-}" ] && ! sound_device_found; then
