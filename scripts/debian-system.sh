@@ -223,11 +223,11 @@ system_release() {
   # Whatever still runs in the copy (a browser or a Wine server that outlived its
   # test) was started there by this run.
   for pid in $(ls /proc | grep -E '^[0-9]+$'); do
-    [ "$(readlink "/proc/$pid/root" 2>/dev/null)" = "$root" ] && kill -TERM "$pid" 2>/dev/null
+    [ "$(readlink "/proc/$pid/root" 2>/dev/null)" = "$root" ] && { kill -TERM "$pid" 2>/dev/null || true; }
   done
   sleep 0.2
   for pid in $(ls /proc | grep -E '^[0-9]+$'); do
-    [ "$(readlink "/proc/$pid/root" 2>/dev/null)" = "$root" ] && kill -KILL "$pid" 2>/dev/null
+    [ "$(readlink "/proc/$pid/root" 2>/dev/null)" = "$root" ] && { kill -KILL "$pid" 2>/dev/null || true; }
   done
   system_mounts_under "$root" | while read -r target; do umount -l "$target" || true; done
   # The packages this copy downloaded go to the cache for the next copies.
@@ -235,7 +235,12 @@ system_release() {
   debs="$cache_root/debs/$(cat "$dir/suite")"
   for f in "$dir"/upper/var/cache/apt/archives/*.deb; do
     [ -f "$f" ] || continue
-    [ "$(stat -c %h "$f")" -eq 1 ] && mkdir -p "$debs" && ln "$f" "$debs/" 2>/dev/null
+    # A file the cache has already (another copy handed it in) stays as it is there;
+    # under set -e a failed ln here ended the caller without a word.
+    if [ "$(stat -c %h "$f")" -eq 1 ]; then
+      mkdir -p "$debs"
+      ln "$f" "$debs/" 2>/dev/null || true
+    fi
     rm -f "$f"
   done
 }
