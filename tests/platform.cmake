@@ -20,9 +20,12 @@ intro_test(platform_ladder_process_test
 add_dependencies(platform_ladder_process_test intro intro-capture)
 # The intro held on one frame in its own window (tests/still_frame.cpp), for
 # screenshots of scaled screens.
-add_executable(still_frame ${CMAKE_CURRENT_SOURCE_DIR}/still_frame.cpp)
+# Mesa's driver kept loaded as in every test binary, so that the sanitizer build's
+# leak report at exit can name what Mesa allocated (tools/sanitizer/keep_swrast.cpp).
+add_executable(still_frame ${CMAKE_CURRENT_SOURCE_DIR}/still_frame.cpp
+  ${PROJECT_SOURCE_DIR}/tools/sanitizer/keep_swrast.cpp)
 target_link_libraries(still_frame PRIVATE intro_flags)
-target_link_libraries(still_frame PRIVATE intro_scene raylib test_support)
+target_link_libraries(still_frame PRIVATE intro_scene raylib test_support ${CMAKE_DL_LIBS})
 
 # The choice of platform: the headless run's fallback from EGL to a hidden window.
 intro_test(platform_choice_test SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/platform_choice_test.cpp
