@@ -2,8 +2,8 @@
 # The slowest tests in a pass's output, read from the lines its test runners print
 # anyway, so that no pass has to report them itself:
 #   ctest          "  3/33 Test  #3: name ......   Passed   12.34 sec"
-#   node --test    TAP ("ok 3 - name" and its "duration_ms: 1234.5"), or the spec
-#                  reporter's "✔ name (1234.5ms)"; only tests, not the files or
+#   node --test    TAP ("ok 3 - name" and its "duration_ms: 1234.5"), or the
+#                  terminal's tree of marks, "✔ name (1234.5ms)"; only tests, not the files or
 #                  describe blocks around them, each named with the block it is in
 #   steps          "who: what took 2 min 5 s", where the output has no test at all
 #                  (the newcomer pass's steps, say)
@@ -47,7 +47,7 @@ awk '
     pending = ""
     next
   }
-  # spec reporter: "▶ NAME" opens a describe block, "✔ NAME (Nms)" ends a test or a
+  # The terminal's tree: "▶ NAME" opens a describe block, "✔ NAME (Nms)" ends a test or a
   # block (a block, when the line before it is deeper)
   /^ *▶ / && !/\([0-9.]+ms\)$/ {
     depth = indent($0); name = $0; sub(/^ *▶ /, "", name)
