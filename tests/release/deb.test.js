@@ -32,6 +32,25 @@ function apt(...args) {
   assert.equal(result.status, 0, `apt-get ${args.join(' ')}:\n${result.stdout}${result.stderr}`);
 }
 
+// The installed command's show, started from /: F12 once its first frame is up, then
+// Escape once done(log) says F12 has had its effect. Its exit status and log.
+async function f12ThenEscape(command, env, done, what) {
+  const show = await r.startShow(command[0], command.slice(1), {cwd: '/', env},
+                                 (intro) => ['--pid', String(intro.pid)], 60000);
+  const {intro, window, exited} = show;
+  try {
+    assert.notEqual(window, '', show.log());
+    // The tile is the last thing start-up makes before the first frame.
+    await r.until(() => show.log().includes('Texture loaded successfully (64x64)'), 60000, 'the first frame');
+    r.output('xdotool', ['key', '--window', window, 'F12']);
+    await r.until(() => done(show.log()), 30000, what);
+    r.output('xdotool', ['key', '--window', window, 'Escape']);
+    return {status: await exited, log: show.log()};
+  } finally {
+    if (intro.exitCode === null) intro.kill('SIGKILL');
+  }
+}
+
 for (const arch of r.ARCHITECTURES) {
   const DEB = path.join(r.DIST, `kob-invitation_${r.VERSION}_${arch}.deb`);
   const machine = MACHINES[arch];
@@ -155,27 +174,15 @@ for (const arch of r.ARCHITECTURES) {
           env.XAUTHORITY = cookie;
         }
       }
-      const command = [...asUser, 'kob-invitation'];
-      const show = await r.startShow(command[0], command.slice(1), {cwd: '/', env},
-                                     (intro) => ['--pid', String(intro.pid)], 60000);
-      const {intro, window, exited} = show;
-      try {
-        assert.notEqual(window, '', show.log());
-        await r.until(() => show.log().includes('Texture loaded successfully (64x64)'), 60000, 'the first frame');
-        r.output('xdotool', ['key', '--window', window, 'F12']);
-        await r.until(() => show.log().includes('Failed to save screenshot'), 30000, 'the warning');
-        r.output('xdotool', ['key', '--window', window, 'Escape']);
-        assert.equal(await exited, 0, show.log());
-        const log = show.log();
-        assert.ok(log.includes('kob-invitation: cannot write to the folder /proc/kob-home/Pictures/kob-invitation'), log);
-        assert.ok(log.includes('kob-invitation: the show runs anyway, from /usr/share/kob-invitation, ' +
-                               'where F12 and Ctrl+F12 cannot save'), log);
-        assert.match(log, /WARNING: SYSTEM: Failed to save screenshot: Permission denied \(in \/usr\/share\/kob-invitation\)/);
-        assert.ok(log.includes('Window closed successfully'), log);
-        assert.deepEqual(fs.readdirSync('/usr/share/kob-invitation').sort(), ['gfx', 'sfx']);
-      } finally {
-        if (intro.exitCode === null) intro.kill('SIGKILL');
-      }
+      const {status, log} = await f12ThenEscape([...asUser, 'kob-invitation'], env,
+                                                (text) => text.includes('Failed to save screenshot'), 'the warning');
+      assert.equal(status, 0, log);
+      assert.ok(log.includes('kob-invitation: cannot write to the folder /proc/kob-home/Pictures/kob-invitation'), log);
+      assert.ok(log.includes('kob-invitation: the show runs anyway, from /usr/share/kob-invitation, ' +
+                             'where F12 and Ctrl+F12 cannot save'), log);
+      assert.match(log, /WARNING: SYSTEM: Failed to save screenshot: Permission denied \(in \/usr\/share\/kob-invitation\)/);
+      assert.ok(log.includes('Window closed successfully'), log);
+      assert.deepEqual(fs.readdirSync('/usr/share/kob-invitation').sort(), ['gfx', 'sfx']);
     });
 
     it('runs the show from any folder; F12 saves where the readme says; Escape ends it', async () => {
@@ -186,31 +193,19 @@ for (const arch of r.ARCHITECTURES) {
       const env = {...process.env, HOME: home};
       delete env.ALSOFT_DRIVERS;     // the command finds the sound device itself
       delete env.XDG_CONFIG_HOME;
-      const show = await r.startShow('kob-invitation', [], {cwd: '/', env},
-                                     (intro) => ['--pid', String(intro.pid)], 60000);
-      const {intro, window, exited} = show;
-      try {
-        assert.notEqual(window, '', show.log());
-        // The tile is the last thing start-up makes before the first frame.
-        await r.until(() => show.log().includes('Texture loaded successfully (64x64)'), 60000, 'the first frame');
-        r.output('xdotool', ['key', '--window', window, 'F12']);
-        const shot = path.join(folder, 'screenshot000.png');
-        await r.until(() => fs.existsSync(shot), 30000, shot);
-        r.output('xdotool', ['key', '--window', window, 'Escape']);
-        assert.equal(await exited, 0, show.log());
+      const shot = path.join(folder, 'screenshot000.png');
+      const {status, log} = await f12ThenEscape(['kob-invitation'], env, () => fs.existsSync(shot), shot);
+      assert.equal(status, 0, log);
 
-        assert.ok(show.log().includes(`F12 saves screenshots, Ctrl+F12 GIF recordings, in ${folder}\n`), show.log());
-        assert.ok(show.log().includes('Window closed successfully'), show.log());
-        const image = PNG.sync.read(fs.readFileSync(shot));
-        assert.deepEqual([image.width, image.height], [720, 480]);
-        const colours = new Set();
-        for (let i = 0; i < image.data.length; i += 4 * 97) colours.add(image.data.readUInt32BE(i));
-        assert.ok(colours.size > 10, `${colours.size} colours: not the show`);
-        for (const kind of ['gfx', 'sfx'])
-          assert.equal(fs.readlinkSync(path.join(folder, kind)), `/usr/share/kob-invitation/${kind}`);
-      } finally {
-        if (intro.exitCode === null) intro.kill('SIGKILL');
-      }
+      assert.ok(log.includes(`F12 saves screenshots, Ctrl+F12 GIF recordings, in ${folder}\n`), log);
+      assert.ok(log.includes('Window closed successfully'), log);
+      const image = PNG.sync.read(fs.readFileSync(shot));
+      assert.deepEqual([image.width, image.height], [720, 480]);
+      const colours = new Set();
+      for (let i = 0; i < image.data.length; i += 4 * 97) colours.add(image.data.readUInt32BE(i));
+      assert.ok(colours.size > 10, `${colours.size} colours: not the show`);
+      for (const kind of ['gfx', 'sfx'])
+        assert.equal(fs.readlinkSync(path.join(folder, kind)), `/usr/share/kob-invitation/${kind}`);
     });
   });
 }
