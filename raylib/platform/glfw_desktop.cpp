@@ -71,6 +71,15 @@ void WatchTheSession(GLFWwindow *window)
 #endif
 }
 
+// Whether the window is minimised, as GLFW's events last said. Asking GLFW instead
+// costs a round trip to the X server (it reads WM_STATE), and core asks every frame.
+bool windowIconified = false;
+
+void OnIconify(GLFWwindow *, int iconified)
+{
+    windowIconified = iconified == GLFW_TRUE;
+}
+
 // The context hints of a rung: its API, version and, for 3.3, the core profile.
 void HintContext(const GlDialectInfo &dialect)
 {
@@ -123,6 +132,8 @@ class GlfwPlatform final : public Platform, ContextMaker {
         glfwSwapInterval(0);
         keys.Attach(window);
         WatchTheSession(window);
+        windowIconified = glfwGetWindowAttrib(window, GLFW_ICONIFIED) != 0;
+        glfwSetWindowIconifyCallback(window, OnIconify);
         *surface = FollowWindowScale(window, width, height, !hidden);
         return true;
     }
@@ -139,7 +150,7 @@ class GlfwPlatform final : public Platform, ContextMaker {
 
     void PollEvents() override { glfwPollEvents(); }
 
-    bool Minimised() override { return glfwGetWindowAttrib(window, GLFW_ICONIFIED) != 0; }
+    bool Minimised() override { return windowIconified; }
 
     bool SurfaceChanged(Surface *surface) override { return TakeSurfaceChange(surface); }
 
