@@ -47,8 +47,8 @@ awk '
     pending = ""
     next
   }
-  # The terminal's tree: "▶ NAME" opens a describe block, "✔ NAME (Nms)" ends a test or a
-  # block (a block, when the line before it is deeper)
+  # The tree of marks on a terminal: "▶ NAME" opens a describe block, "✔ NAME
+  # (Nms)" ends a test or a block (a block, when the line before it is deeper)
   /^ *▶ / && !/\([0-9.]+ms\)$/ {
     depth = indent($0); name = $0; sub(/^ *▶ /, "", name)
     open[depth] = name

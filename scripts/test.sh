@@ -183,8 +183,10 @@ report() {
   read -r status seconds cpu load_before load_after <"$logs/$name.result"
   result=passed
   [ "$status" -eq 0 ] || result="FAILED (status $status)"
+  # A report that cannot be read says so, and the run goes on.
   slowest="$(bash scripts/slowest-tests.sh "$logs/$name.log" 3 |
-    awk -F'\t' '{printf "%s%s %.1f s", (NR > 1 ? "; " : ""), $2, $1}')"
+    awk -F'\t' '{printf "%s%s %.1f s", (NR > 1 ? "; " : ""), $2, $1}')" ||
+    slowest="(scripts/slowest-tests.sh failed)"
   printf 'test: %-10s took %-12s cpu %-12s load %5s -> %-5s %s; slowest: %s\n' "$name" \
     "$(clock "$seconds")" "$(clock "$cpu")" "$load_before" "$load_after" "$result" \
     "${slowest:-(no timed tests in its output)}"
